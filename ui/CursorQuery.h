@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Types.h"
+
+#include <optional>
+
+class QWidget;
+
+// The cursor in Form's client coordinates, or nothing when the system gives no position.
+// Where the platform cannot see the cursor outside the window (Wayland), a cursor that is
+// not over the window reads as a point outside it.
+std::optional<TPoint> QueryClientCursor(const QWidget &Form);

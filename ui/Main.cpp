@@ -1,0 +1,222 @@
+#include "Main.h"
+
+#include "Appearance.h"
+#include "CursorQuery.h"
+#include "ErrorReporter.h"
+#include "Format.h"
+#include "PaintBox.h"
+#include "Random.h"
+#include "ScenePainter.h"
+#include "ScreenSnap.h"
+#include "TickCount.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QMenu>
+#include <QMoveEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <stdexcept>
+
+TFAnim *FAnim = nullptr;
+
+namespace {
+
+constexpr QSize DesignClientSize(556, 467);
+constexpr QSize DesignOuterSize(564, 501);
+constexpr QRect PanelGeometry(273, 7, 170, 26);
+constexpr int PanelRightGap = 556 - 273 - 170;  // 113
+constexpr QRect FollowCursorGeometry(11, 6, 94, 17);
+constexpr QRect FreezeGeometry(107, 6, 56, 17);
+constexpr int TimerInterval = 40;
+constexpr int SnapDistance = 10;
+
+const char *const RedDotCaption = "Zelgo the red dot!";
+const char *const MouseCaption = "Zelgo the Mouse!";
+
+}  // namespace
+
+TFAnim::TFAnim(QWidget *Parent) : QWidget(Parent)
+{
+    FAnim = this;
+    CreateComponents();
+    ConnectHandlers();
+    Guarded([this] { FormCreate(); });
+}
+
+TFAnim::~TFAnim()
+{
+    if (FAnim == this)
+        FAnim = nullptr;
+}
+
+void TFAnim::CreateComponents()
+{
+    setObjectName(QStringLiteral("FAnim"));
+    setWindowTitle(QString::fromLatin1(RedDotCaption));
+    setWindowIcon(ZelgoIcon());
+    resize(DesignClientSize);
+
+    PBFrame = new TPaintBox(this);
+    PBFrame->setObjectName(QStringLiteral("PBFrame"));
+    PBFrame->setFont(PaintBoxFont());
+    PBFrame->setGeometry(QRect(QPoint(0, 0), DesignClientSize));
+    PBFrame->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setInterval(TimerInterval);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setAutoFillBackground(true);
+    Panel1->setGeometry(PanelGeometry);
+
+    CBxFollowCursor = new QCheckBox(QStringLiteral("Follow to cursor"), Panel1);
+    CBxFollowCursor->setObjectName(QStringLiteral("CBxFollowCursor"));
+    CBxFollowCursor->setGeometry(FollowCursorGeometry);
+    CBxFollowCursor->setFont(CheckBoxFont());
+
+    CBxFreeze = new QCheckBox(QStringLiteral("Freeze!"), Panel1);
+    CBxFreeze->setObjectName(QStringLiteral("CBxFreeze"));
+    CBxFreeze->setGeometry(FreezeGeometry);
+    CBxFreeze->setFont(CheckBoxFont());
+    setTabOrder(CBxFollowCursor, CBxFreeze);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto AddItem = [this](const char *Name, const QString &Caption) {
+        QAction *Item = PopupMenu1->addAction(Caption);
+        Item->setObjectName(QString::fromLatin1(Name));
+        Item->setCheckable(true);
+        Item->setChecked(true);
+        return Item;
+    };
+    ShowZelgoInfos = AddItem("ShowZelgoInfos", QStringLiteral("Voir les infos des points"));
+    ShowMCPInfos = AddItem("ShowMCPInfos", QStringLiteral("Voir la position MCP"));
+    ShowGTCInfos = AddItem("ShowGTCInfos", QStringLiteral("Voir les infos de performances"));
+
+    CursorQuery = [this] { return QueryClientCursor(*this); };
+}
+
+void TFAnim::ConnectHandlers()
+{
+    connect(PBFrame, &TPaintBox::Paint, this, &TFAnim::PBFramePaint);
+    connect(PBFrame, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &At) { PopupMenu1->popup(PBFrame->mapToGlobal(At)); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(); }); });
+    connect(CBxFollowCursor, &QCheckBox::toggled, this, [this] { Guarded([this] { CBxFollowCursorClick(); }); });
+    connect(CBxFreeze, &QCheckBox::toggled, this, [this] { Guarded([this] { CBxFreezeClick(); }); });
+    Timer1->start();
+}
+
+void TFAnim::FormCreate()
+{
+    // Widgets paint into Qt's backing store and reach the screen whole: double buffering is
+    // what a Qt window has anyway.
+    Randomize();
+    ReadLocale();
+    SetUpScene(PBFrame->width(), PBFrame->height());
+}
+
+void TFAnim::PBFramePaint(QPainter &Canvas)
+{
+    Guarded([&] {
+        DrawScene(Canvas, PBFrame->size(), Chasers, MCP, CBxFollowCursor->isChecked());
+        TOverlayInput In;
+        In.ShowZelgoInfos = ShowZelgoInfos->isChecked();
+        In.ShowMCPInfos = ShowMCPInfos->isChecked();
+        In.ShowGTCInfos = ShowGTCInfos->isChecked();
+        In.Size = PBFrame->size();
+        In.Target = MCP;
+        In.Chain = &Chasers;
+        In.Now = GetTickCount();
+        In.LastTick = LastTick;
+        In.Interval = static_cast<std::uint32_t>(Timer1->interval());
+        In.DecimalSeparator = Separator;
+        Overlays.Draw(Canvas, In);
+    });
+}
+
+void TFAnim::Timer1Timer()
+{
+    const TRect Surface{0, 0, PBFrame->width(), PBFrame->height()};
+    if (!TickScene(CBxFollowCursor->isChecked(), CursorQuery, Surface, width(), height()))
+        throw std::runtime_error("The cursor position could not be read.");
+    PBFrame->repaint();
+}
+
+void TFAnim::CBxFollowCursorClick()
+{
+    const QString Caption = QString::fromLatin1(CBxFollowCursor->isChecked() ? MouseCaption : RedDotCaption);
+    // The title first: Qt appends a differing application title to every window caption.
+    QGuiApplication::setApplicationDisplayName(Caption);
+    setWindowTitle(Caption);
+}
+
+void TFAnim::CBxFreezeClick()
+{
+    if (CBxFreeze->isChecked())
+        Timer1->stop();
+    else
+        Timer1->start();  // the first tick comes one whole interval from now
+}
+
+void TFAnim::SetCursorQuery(TCursorQuery Query) { CursorQuery = std::move(Query); }
+
+void TFAnim::ReadLocale() { Separator = ReadDecimalSeparator(); }
+
+bool TFAnim::event(QEvent *Event)
+{
+    if (Event->type() == QEvent::LocaleChange)
+        Guarded([this] { ReadLocale(); });
+    return QWidget::event(Event);
+}
+
+void TFAnim::resizeEvent(QResizeEvent *Event)
+{
+    PBFrame->setGeometry(rect());
+    PlacePanel();
+    QWidget::resizeEvent(Event);
+}
+
+void TFAnim::PlacePanel() { Panel1->move(width() - PanelRightGap - Panel1->width(), PanelGeometry.top()); }
+
+void TFAnim::showEvent(QShowEvent *Event)
+{
+    if (!Centred) {
+        Centred = true;
+        CentreOnScreen();
+    }
+    QWidget::showEvent(Event);
+}
+
+void TFAnim::CentreOnScreen()
+{
+    const QScreen *On = screen();
+    if (On == nullptr)
+        return;
+    const QRect Screen = On->geometry();
+    const int Left = std::max(0, (Screen.width() - DesignOuterSize.width()) / 2);
+    const int Top = std::max(0, (Screen.height() - DesignOuterSize.height()) / 2);
+    move(Screen.topLeft() + QPoint(Left, Top));
+}
+
+void TFAnim::moveEvent(QMoveEvent *Event)
+{
+    QWidget::moveEvent(Event);
+    const QScreen *On = screen();
+    if (On == nullptr || !isVisible())
+        return;
+    const QRect Frame = frameGeometry();
+    const QPoint To = SnapToEdges(Frame, On->geometry(), On->availableGeometry(), SnapDistance);
+    if (To != Frame.topLeft())
+        move(To);
+}

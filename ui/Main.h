@@ -1,0 +1,67 @@
+#pragma once
+
+#include "OverlayPainter.h"
+#include "Scene.h"
+
+#include <QWidget>
+
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QMenu;
+class QPainter;
+class QTimer;
+class TPaintBox;
+
+// The one window: the animated paint box, the two check boxes on their panel, the 40 ms
+// timer and the popup menu that switches the overlays.
+class TFAnim : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TFAnim(QWidget *Parent = nullptr);
+    ~TFAnim() override;
+
+    TPaintBox *PBFrame = nullptr;
+    QTimer *Timer1 = nullptr;
+    QCheckBox *CBxFollowCursor = nullptr;
+    QFrame *Panel1 = nullptr;
+    QCheckBox *CBxFreeze = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QAction *ShowZelgoInfos = nullptr;
+    QAction *ShowMCPInfos = nullptr;
+    QAction *ShowGTCInfos = nullptr;
+
+    void FormCreate();
+    void PBFramePaint(QPainter &Canvas);
+    void Timer1Timer();
+    void CBxFollowCursorClick();
+    void CBxFreezeClick();
+
+    // The source of cursor positions for the ticks; tests put a failing one in its place.
+    void SetCursorQuery(TCursorQuery Query);
+    const std::string &DecimalSeparator() const { return Separator; }
+
+protected:
+    bool event(QEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+    void moveEvent(QMoveEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
+
+private:
+    void CreateComponents();
+    void ConnectHandlers();
+    void PlacePanel();
+    void CentreOnScreen();
+    void ReadLocale();
+
+    TCursorQuery CursorQuery;
+    TOverlayPainter Overlays;
+    std::string Separator = ".";
+    bool Centred = false;
+};
+
+// The window, from its creation (before FormCreate runs) until it is destroyed.
+extern TFAnim *FAnim;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Scene.h"
+#include "TextLine.h"
+
+#include <QSize>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class QPainter;
+
+// What the overlays read on one paint.
+struct TOverlayInput {
+    bool ShowZelgoInfos = true;
+    bool ShowMCPInfos = true;
+    bool ShowGTCInfos = true;
+    QSize Size;
+    TPoint Target;
+    const std::array<TChaser, ChaserCount> *Chain = nullptr;
+    std::uint32_t Now = 0;
+    std::uint32_t LastTick = 0;
+    std::uint32_t Interval = 0;
+    std::string DecimalSeparator = ".";
+};
+
+// The three text overlays, drawn in the canvas's font over the scene. Holds only the text
+// layouts it reuses from paint to paint.
+class TOverlayPainter {
+public:
+    void Draw(QPainter &Canvas, const TOverlayInput &In);
+
+private:
+    void DrawMCPInfos(QPainter &Canvas, const TOverlayInput &In);
+    void DrawZelgoInfos(QPainter &Canvas, const TOverlayInput &In);
+    void DrawGTCInfos(QPainter &Canvas, const TOverlayInput &In);
+
+    TTextLine MCPLine;
+    std::array<TTextLine, ChaserCount> ChaserLines;
+    TTextLine PerformanceLine;
+};

@@ -1,0 +1,17 @@
+#include "PaintBox.h"
+
+#include <QPainter>
+
+TPaintBox::TPaintBox(QWidget *Parent) : QWidget(Parent)
+{
+    // Every paint covers the whole surface, so Qt need not clear it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TPaintBox::paintEvent(QPaintEvent *)
+{
+    QPainter Canvas(this);
+    Canvas.setFont(font());
+    Canvas.setBrush(palette().window());
+    emit Paint(Canvas);
+}

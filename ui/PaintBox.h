@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QWidget>
+
+class QPainter;
+
+// A plain surface that hands its painter to whoever paints it, with its font set and a solid
+// brush in its background colour, as a canvas is given to a paint handler.
+class TPaintBox : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TPaintBox(QWidget *Parent = nullptr);
+
+signals:
+    void Paint(QPainter &Canvas);
+
+protected:
+    void paintEvent(QPaintEvent *Event) override;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Scene.h"
+
+#include <QColor>
+#include <QSize>
+
+#include <array>
+
+class QPainter;
+
+inline QColor ToQColor(TColor C) { return QColor(RedOf(C), GreenOf(C), BlueOf(C)); }
+
+// 12 for chasers 0 to 5, then 10, 8, 6 and 4 toward the tail.
+constexpr int DiscRadius(int K) { return 2 * (11 - K) < 12 ? 2 * (11 - K) : 12; }
+
+// White background, the chain's line, the discs from tail to head and, in red-dot mode, the
+// dot; leaves the brush clear for the texts drawn over it.
+void DrawScene(QPainter &Canvas, QSize Size, const std::array<TChaser, ChaserCount> &Chain, TPoint Target,
+               bool FollowCursor);
