@@ -11,9 +11,10 @@ const QString CheckBoxFamily = QStringLiteral("Verdana");
 
 void InstallFontSubstitutes()
 {
-    QFont::insertSubstitutions(PaintBoxFamily, {QStringLiteral("Microsoft Sans Serif"),
-                                                QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(CheckBoxFamily, {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    // DejaVu ships with every Debian system and stays crisp when drawn without smoothing,
+    // which the metric twins of the design fonts do not at these sizes.
+    QFont::insertSubstitutions(PaintBoxFamily, {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(CheckBoxFamily, {QStringLiteral("DejaVu Sans")});
 }
 
 QFont PaintBoxFont()

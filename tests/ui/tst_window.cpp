@@ -1,0 +1,253 @@
+#include "Harness.h"
+
+#include "Appearance.h"
+#include "ErrorReporter.h"
+#include "Scene.h"
+#include "ScreenSnap.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QFrame>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <stdexcept>
+
+class TestWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        InstallFontSubstitutes();
+        DefaultTitle = QApplication::applicationDisplayName();
+    }
+    void init()
+    {
+        ResetScene();
+        TitleBefore = QApplication::applicationDisplayName();
+        Form = std::make_unique<TFAnim>();
+        Paints = 0;
+        connect(Form->PBFrame, &TPaintBox::Paint, this, [this] { ++Paints; });
+    }
+    void cleanup()
+    {
+        Form.reset();
+        QApplication::closeAllWindows();
+        QTest::qWait(0);
+    }
+
+    void startsRunningInRedDotModeWithEveryOverlay()
+    {
+        QCOMPARE(FAnim, Form.get());
+        QCOMPARE(Form->windowTitle(), QStringLiteral("Zelgo the red dot!"));
+        QCOMPARE(DefaultTitle, QCoreApplication::applicationName());
+        QCOMPARE(QApplication::applicationDisplayName(), TitleBefore);  // left to the platform
+        QCOMPARE(Form->size(), QSize(556, 467));
+        QCOMPARE(Form->PBFrame->geometry(), QRect(0, 0, 556, 467));
+        QVERIFY(!Form->CBxFollowCursor->isChecked());
+        QVERIFY(!Form->CBxFreeze->isChecked());
+        QVERIFY(Form->Timer1->isActive());
+        QCOMPARE(Form->Timer1->interval(), 40);
+        QCOMPARE(Form->Timer1->timerType(), Qt::PreciseTimer);
+        const QList<QAction *> Items = Form->PopupMenu1->actions();
+        QCOMPARE(Items.size(), 3);
+        QCOMPARE(Items[0], Form->ShowZelgoInfos);
+        QCOMPARE(Items[1], Form->ShowMCPInfos);
+        QCOMPARE(Items[2], Form->ShowGTCInfos);
+        QCOMPARE(Items[0]->text(), QStringLiteral("Voir les infos des points"));
+        QCOMPARE(Items[1]->text(), QStringLiteral("Voir la position MCP"));
+        QCOMPARE(Items[2]->text(), QStringLiteral("Voir les infos de performances"));
+        for (QAction *Item : Items) {
+            QVERIFY(Item->isCheckable());
+            QVERIFY(Item->isChecked());
+        }
+        QCOMPARE(MCP, (TPoint{278, 233}));
+        for (const TChaser &C : Chasers)
+            QVERIFY(C.IsAt(278, 233));
+        for (const char *Name : {"FAnim", "PBFrame", "Timer1", "CBxFollowCursor", "Panel1", "CBxFreeze",
+                                 "PopupMenu1", "ShowZelgoInfos", "ShowMCPInfos", "ShowGTCInfos"})
+            QVERIFY2(Form->objectName() == QLatin1String(Name) || Form->findChild<QObject *>(QLatin1String(Name)), Name);
+    }
+
+    void controlsHaveTheirCaptionsPlacesAndFonts()
+    {
+        QCOMPARE(Form->Panel1->geometry(), QRect(273, 7, 170, 26));
+        QCOMPARE(Form->CBxFollowCursor->parentWidget(), Form->Panel1);
+        QCOMPARE(Form->CBxFollowCursor->geometry(), QRect(11, 6, 94, 17));
+        QCOMPARE(Form->CBxFreeze->geometry(), QRect(107, 6, 56, 17));
+        QCOMPARE(Form->CBxFollowCursor->text(), QStringLiteral("Follow to cursor"));
+        QCOMPARE(Form->CBxFreeze->text(), QStringLiteral("Freeze!"));
+        QCOMPARE(QFontInfo(Form->CBxFollowCursor->font()).pixelSize(), 9);
+        QCOMPARE(QFontInfo(Form->CBxFreeze->font()).pixelSize(), 9);
+        const QFontInfo Canvas(Form->PBFrame->font());
+        QCOMPARE(Canvas.pixelSize(), 11);
+        QVERIFY(Canvas.bold());
+        QCOMPARE(Form->CBxFollowCursor->nextInFocusChain(), Form->CBxFreeze);
+        QVERIFY(!Form->windowIcon().isNull());
+        QCOMPARE(Form->windowIcon().pixmap(32, 32).size(), QSize(32, 32));
+    }
+
+    void followBoxSetsCaptionAndTitleBothWays()
+    {
+        Form->CBxFollowCursor->setChecked(true);
+        QCOMPARE(Form->windowTitle(), QStringLiteral("Zelgo the Mouse!"));
+        QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Zelgo the Mouse!"));
+        Form->CBxFollowCursor->setChecked(false);
+        QCOMPARE(Form->windowTitle(), QStringLiteral("Zelgo the red dot!"));
+        QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Zelgo the red dot!"));
+    }
+
+    void freezeStopsTicksAndUnfreezeWaitsAWholeInterval()
+    {
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+        QTRY_VERIFY(!Chasers[0].IsAt(278, 233));  // the chain is on its way
+        Form->CBxFreeze->setChecked(true);
+        QVERIFY(!Form->Timer1->isActive());
+        const auto Frozen = Chasers;
+        const TPoint FrozenMCP = MCP;
+        QTest::qWait(150);
+        QCOMPARE(Chasers, Frozen);
+        QCOMPARE(MCP, FrozenMCP);
+
+        Form->CBxFreeze->setChecked(false);
+        QVERIFY(Form->Timer1->isActive());
+        QVERIFY(Form->Timer1->remainingTime() > 30);
+        QCOMPARE(Chasers, Frozen);
+        QTRY_VERIFY(Chasers != Frozen);
+    }
+
+    void panelKeepsItsDistanceToTopAndRight_data()
+    {
+        QTest::addColumn<QSize>("ClientSize");
+        QTest::newRow("wider and taller") << QSize(900, 700);
+        QTest::newRow("narrower") << QSize(300, 200);
+        QTest::newRow("back to design size") << QSize(556, 467);
+    }
+    void panelKeepsItsDistanceToTopAndRight()
+    {
+        QFETCH(QSize, ClientSize);
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+        Form->resize(ClientSize);
+        QTRY_COMPARE(Form->PBFrame->size(), ClientSize);
+        QCOMPARE(Form->Panel1->geometry(), QRect(ClientSize.width() - 113 - 170, 7, 170, 26));
+    }
+
+    void tickRepaintsAtOnceAndFollowsTheCursorInside()
+    {
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+        Form->Timer1->stop();
+        Form->CBxFollowCursor->setChecked(true);
+        Paints = 0;
+        QCursor::setPos(Form->mapToGlobal(QPoint(400, 300)));
+        Form->Timer1Timer();
+        QCOMPARE(Paints, 1);  // painted before the handler returned
+        QCOMPARE(MCP, (TPoint{400, 300}));
+        QCursor::setPos(Form->mapToGlobal(QPoint(-50, 300)));
+        Form->Timer1Timer();
+        QCOMPARE(MCP, (TPoint{278, 233}));
+    }
+
+    void recurringErrorShowsOneReportAndTheProgramGoesOn()
+    {
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+        Form->Timer1->stop();
+        TErrorReporter &Reporter = TErrorReporter::Instance();
+        const int ShownBefore = Reporter.ReportsShown();
+        Paints = 0;
+
+        Form->SetCursorQuery([] { return std::optional<TPoint>(); });
+        Form->CBxFollowCursor->setChecked(true);
+        const auto Before = Chasers;
+        for (int I = 0; I < 5; ++I) {
+            Guarded([&] { Form->Timer1Timer(); });
+            QTest::qWait(0);
+        }
+        QCOMPARE(Paints, 0);
+        QCOMPARE(Chasers, Before);
+        QCOMPARE(Reporter.ReportsShown(), ShownBefore + 1);
+        QMessageBox *Box = Reporter.OpenReport();
+        QVERIFY(Box != nullptr);
+        QVERIFY(Box->isVisible());
+        QCOMPARE(Box->icon(), QMessageBox::Critical);
+        QCOMPARE(Box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(Box->windowTitle(), QStringLiteral("Zelgo the Mouse!"));
+        QVERIFY(!Box->text().isEmpty());
+
+        // The timer keeps running under the open report and further failures are not stacked.
+        Form->Timer1->start();
+        QTest::qWait(130);
+        QCOMPARE(Reporter.ReportsShown(), ShownBefore + 1);
+        QVERIFY(Form->isVisible());
+
+        Form->SetCursorQuery([] { return std::optional<TPoint>(TPoint{10, 10}); });
+        QTest::mouseClick(Box->button(QMessageBox::Ok), Qt::LeftButton);
+        QTRY_VERIFY(Reporter.OpenReport() == nullptr);
+        QTRY_VERIFY(Chasers[0].IsAt(10, 10));
+        QVERIFY(Paints > 0);
+    }
+
+    void exceptionInAHandlerIsReportedNotPropagated()
+    {
+        TErrorReporter &Reporter = TErrorReporter::Instance();
+        QSignalSpy Opened(&Reporter, &TErrorReporter::ReportOpened);
+        Guarded([] { throw std::runtime_error("boom"); });
+        QTRY_COMPARE(Opened.count(), 1);
+        QCOMPARE(Opened.at(0).at(0).toString(), QStringLiteral("boom"));
+        Reporter.OpenReport()->close();
+        QTRY_VERIFY(Reporter.OpenReport() == nullptr);
+    }
+
+    void rightClickOpensThePopupMenu()
+    {
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+        QTest::mouseClick(Form->windowHandle(), Qt::RightButton, {}, QPoint(100, 200));
+        QTRY_VERIFY(Form->PopupMenu1->isVisible());
+        QTest::keyClick(Form->PopupMenu1, Qt::Key_Down);
+        QTest::keyClick(Form->PopupMenu1, Qt::Key_Return);
+        QTRY_VERIFY(!Form->PopupMenu1->isVisible());
+        QVERIFY(!Form->ShowZelgoInfos->isChecked());
+        QVERIFY(Form->ShowMCPInfos->isChecked());
+    }
+
+    void snapsToScreenAndWorkAreaEdges_data()
+    {
+        QTest::addColumn<QRect>("Frame");
+        QTest::addColumn<QPoint>("Expected");
+        // Screen 0,0 1000x800; work area leaves a 40-pixel task bar at the bottom.
+        QTest::newRow("far from every edge stays") << QRect(100, 100, 300, 200) << QPoint(100, 100);
+        QTest::newRow("9 from the left snaps") << QRect(9, 100, 300, 200) << QPoint(0, 100);
+        QTest::newRow("10 from the left stays") << QRect(10, 100, 300, 200) << QPoint(10, 100);
+        QTest::newRow("just past the left snaps") << QRect(-5, 100, 300, 200) << QPoint(0, 100);
+        QTest::newRow("near the top snaps") << QRect(100, 3, 300, 200) << QPoint(100, 0);
+        QTest::newRow("near the right snaps") << QRect(695, 100, 300, 200) << QPoint(700, 100);
+        QTest::newRow("near the task bar snaps to it") << QRect(100, 555, 300, 200) << QPoint(100, 560);
+        QTest::newRow("near the screen bottom is past the work area") << QRect(100, 598, 300, 200) << QPoint(100, 598);
+    }
+    void snapsToScreenAndWorkAreaEdges()
+    {
+        QFETCH(QRect, Frame);
+        QFETCH(QPoint, Expected);
+        QCOMPARE(SnapToEdges(Frame, QRect(0, 0, 1000, 800), QRect(0, 0, 1000, 760), 10), Expected);
+    }
+
+private:
+    std::unique_ptr<TFAnim> Form;
+    int Paints = 0;
+    QString DefaultTitle;
+    QString TitleBefore;
+};
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
