@@ -11,9 +11,11 @@ const QString CheckBoxFamily = QStringLiteral("Verdana");
 
 void InstallFontSubstitutes()
 {
-    // DejaVu ships with every Debian system and stays crisp when drawn without smoothing,
-    // which the metric twins of the design fonts do not at these sizes.
-    QFont::insertSubstitutions(PaintBoxFamily, {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("DejaVu Sans")});
+    // DejaVu stays crisp when drawn without smoothing, which the metric twins of the design
+    // fonts do not at these sizes; the condensed cut keeps the lines about as long as the
+    // design's, so the performance line ends short of the panel.
+    QFont::insertSubstitutions(PaintBoxFamily, {QStringLiteral("Microsoft Sans Serif"),
+                                                QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(CheckBoxFamily, {QStringLiteral("DejaVu Sans")});
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -66,6 +68,8 @@ struct StepCase {
     std::int32_t Distance;
     std::int32_t Expected;  // position reached from 0
 };
+
+void PrintTo(const StepCase &Case, std::ostream *Out) { *Out << Case.Name; }
 
 class ChaserStep : public testing::TestWithParam<StepCase> {};
 

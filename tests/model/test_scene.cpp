@@ -1,5 +1,7 @@
 #include "SceneFixture.h"
 
+#include <ostream>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -168,6 +170,8 @@ struct DotBounds {
     std::int32_t Low, High;  // inclusive
 };
 
+void PrintTo(const DotBounds &Case, std::ostream *Out) { *Out << Case.Name; }
+
 class SceneDotBounds : public SceneTest, public testing::WithParamInterface<DotBounds> {};
 
 TEST_P(SceneDotBounds, NewDotsCoverExactlyTheirRange)
@@ -220,6 +224,8 @@ struct CursorCase {
     TPoint Cursor;
     TPoint Expected;
 };
+
+void PrintTo(const CursorCase &Case, std::ostream *Out) { *Out << Case.Name; }
 
 class SceneCursor : public SceneTest, public testing::WithParamInterface<CursorCase> {};
 

@@ -1,0 +1,98 @@
+"""The built program in a real X window, used as a person would: clicks, pointer moves, screenshots."""
+
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from xharness import Program, XServer, wait_until  # noqa: E402
+
+BINARY = os.environ["ZELGO_BINARY"]
+ARTIFACTS = os.environ.get("ZELGO_ARTIFACTS", ".")
+
+HEAD = (37, 18, 0)
+FOLLOW_BOX = (300, 21)   # on "Follow to cursor"
+FREEZE_BOX = (390, 21)   # on "Freeze!"
+
+
+class WindowTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = XServer()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+    def setUp(self):
+        self.server.move_pointer(5, 5)
+        self.app = Program(self.server, BINARY)
+
+    def tearDown(self):
+        self.assertTrue(self.app.alive(), self.app.output())
+        self.app.close()
+
+    def head_box(self, shot):
+        return shot.bounds_of(HEAD, self.app.client_area())
+
+    def head_centre(self, shot):
+        box = self.head_box(shot)
+        self.assertIsNotNone(box, "the head is not on screen")
+        return ((box[0] + box[2] + 1) // 2 - self.app.x, (box[1] + box[3] + 1) // 2 - self.app.y)
+
+    def test_starts_centred_with_its_caption(self):
+        self.assertEqual(self.app.title(), "Zelgo the red dot!")
+        self.assertEqual((self.app.width, self.app.height), (556, 467))
+        self.assertEqual((self.app.x, self.app.y), ((1280 - 564) // 2, (1024 - 501) // 2))
+        self.assertIn('"zelgo"', self.app.prop("WM_CLASS"))
+
+    def test_follow_box_changes_the_title_both_ways(self):
+        self.app.click(*FOLLOW_BOX)
+        self.assertTrue(wait_until(lambda: self.app.title() == "Zelgo the Mouse!"), self.app.title())
+        self.app.click(*FOLLOW_BOX)
+        self.assertTrue(wait_until(lambda: self.app.title() == "Zelgo the red dot!"), self.app.title())
+
+    def test_chain_gathers_at_the_pointer_inside_and_at_the_centre_outside(self):
+        self.app.click(*FOLLOW_BOX)
+        self.app.move_pointer(450, 350)
+        self.assertTrue(wait_until(lambda: self.head_centre(self.server.screenshot()) == (450, 350), timeout=8))
+        shot = self.server.screenshot()
+        box = self.head_box(shot)
+        self.assertEqual((box[2] - box[0] + 1, box[3] - box[1] + 1), (24, 24))
+        self.server.save_screenshot(os.path.join(ARTIFACTS, "x11-cursor-inside.png"))
+
+        self.server.move_pointer(5, 5)  # outside the window
+        self.assertTrue(wait_until(lambda: self.head_centre(self.server.screenshot()) == (278, 233), timeout=8))
+
+    def test_freeze_stops_the_picture(self):
+        area = self.app.client_area()
+        first = self.server.screenshot().region(area)
+        time.sleep(0.5)
+        self.assertNotEqual(first, self.server.screenshot().region(area), "the animation should be running")
+
+        self.app.click(*FREEZE_BOX)
+        time.sleep(0.2)
+        frozen = self.server.screenshot().region(area)
+        time.sleep(0.5)
+        self.assertEqual(frozen, self.server.screenshot().region(area))
+
+        self.app.click(*FREEZE_BOX)
+        time.sleep(0.5)
+        self.assertNotEqual(frozen, self.server.screenshot().region(area))
+
+    def test_right_click_opens_the_popup_menu(self):
+        before = set(self.app.windows())
+        self.app.click(100, 200, button=3)
+        popup = wait_until(lambda: set(self.app.windows()) - before)
+        self.assertTrue(popup, "no popup menu appeared")
+        self.server.save_screenshot(os.path.join(ARTIFACTS, "x11-popup-menu.png"))
+        out = self.server.run("xdotool", "getwindowgeometry", "--shell", popup.pop())
+        values = dict(line.split("=") for line in out.split())
+        self.assertEqual((int(values["X"]), int(values["Y"])), (self.app.x + 100, self.app.y + 200))
+        self.assertGreater(int(values["HEIGHT"]), 3 * 15, "room for three items")
+        self.server.run("xdotool", "key", "Escape")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
