@@ -93,6 +93,37 @@ class WindowTest(unittest.TestCase):
         self.assertGreater(int(values["HEIGHT"]), 3 * 15, "room for three items")
         self.server.run("xdotool", "key", "Escape")
 
+    def open_menu_and_pick(self, item):
+        """Right-clicks the picture and clicks the item'th entry (0, 1 or 2) of the popup menu."""
+        before = set(self.app.windows())
+        self.app.click(100, 200, button=3)
+        popup = wait_until(lambda: set(self.app.windows()) - before)
+        self.assertTrue(popup, "no popup menu appeared")
+        out = self.server.run("xdotool", "getwindowgeometry", "--shell", popup.pop())
+        values = dict(line.split("=") for line in out.split())
+        x, y, height = int(values["X"]), int(values["Y"]), int(values["HEIGHT"])
+        time.sleep(0.3)  # a click on a menu that has only just opened is ignored
+        self.server.click(x + 40, y + height * (2 * item + 1) // 6)
+        self.assertTrue(wait_until(lambda: set(self.app.windows()) == before), "the menu stayed open")
+
+    def test_menu_item_hides_and_shows_its_overlay(self):
+        blue = (0, 0, 255)
+        area = self.app.client_area()
+        self.assertIsNotNone(self.server.screenshot().bounds_of(blue, area), "the MCP line is shown at start")
+
+        self.open_menu_and_pick(1)
+        self.assertTrue(wait_until(lambda: self.server.screenshot().bounds_of(blue, area) is None),
+                        "the MCP line is still shown")
+        self.server.save_screenshot(os.path.join(ARTIFACTS, "x11-mcp-line-hidden.png"))
+
+        self.open_menu_and_pick(1)
+        self.assertTrue(wait_until(lambda: self.server.screenshot().bounds_of(blue, area) is not None),
+                        "the MCP line did not come back")
+        box = self.server.screenshot().bounds_of(blue, area)
+        left, top, right, bottom = (box[0] - self.app.x, box[1] - self.app.y, box[2] - self.app.x, box[3] - self.app.y)
+        self.assertTrue(467 - 22 <= top and bottom < 467, "the line hangs from 22 pixels above the bottom")
+        self.assertTrue(556 - 8 - 3 <= right < 556 - 8, "the line ends 8 pixels from the right edge")
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
