@@ -24,8 +24,10 @@ QFont PaintBoxFont()
     QFont Font(PaintBoxFamily);
     Font.setPixelSize(11);
     Font.setBold(true);
-    // The overlays are as pixel-exact as the scene under them.
+    // The overlays are as pixel-exact as the scene under them, and set glyph by glyph, as a
+    // bitmap font without kerning pairs sets them.
     Font.setStyleStrategy(QFont::NoAntialias);
+    Font.setKerning(false);
     return Font;
 }
 

@@ -129,7 +129,7 @@ void TFAnim::FormCreate()
 void TFAnim::PBFramePaint(QPainter &Canvas)
 {
     Guarded([&] {
-        DrawScene(Canvas, PBFrame->size(), Chasers, MCP, CBxFollowCursor->isChecked());
+        DrawScene(Canvas, PBFrame->size(), Chasers, MCP, CBxFollowCursor->isChecked(), Discs);
         TOverlayInput In;
         In.ShowZelgoInfos = ShowZelgoInfos->isChecked();
         In.ShowMCPInfos = ShowMCPInfos->isChecked();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DiscSprites.h"
 #include "OverlayPainter.h"
 #include "Scene.h"
 
@@ -58,6 +59,7 @@ private:
     void ReadLocale();
 
     TCursorQuery CursorQuery;
+    TDiscSprites Discs;
     TOverlayPainter Overlays;
     std::string Separator = ".";
     bool Centred = false;

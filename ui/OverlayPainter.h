@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Scene.h"
+#include "TextFace.h"
 #include "TextLine.h"
 
 #include <QSize>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class QPainter;
@@ -25,17 +27,19 @@ struct TOverlayInput {
     std::string DecimalSeparator = ".";
 };
 
-// The three text overlays, drawn in the canvas's font over the scene. Holds only the text
-// layouts it reuses from paint to paint.
+// The three text overlays, drawn in the canvas's font over the scene. Holds only the glyphs
+// and lines it reuses from paint to paint.
 class TOverlayPainter {
 public:
     void Draw(QPainter &Canvas, const TOverlayInput &In);
 
 private:
+    TTextFace &FaceFor(const QPainter &Canvas);
     void DrawMCPInfos(QPainter &Canvas, const TOverlayInput &In);
     void DrawZelgoInfos(QPainter &Canvas, const TOverlayInput &In);
     void DrawGTCInfos(QPainter &Canvas, const TOverlayInput &In);
 
+    std::unique_ptr<TTextFace> Face;
     TTextLine MCPLine;
     std::array<TTextLine, ChaserCount> ChaserLines;
     TTextLine PerformanceLine;

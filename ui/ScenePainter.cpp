@@ -1,13 +1,10 @@
 #include "ScenePainter.h"
 
+#include "DiscSprites.h"
+
 #include <QPainter>
-#include <QPen>
+#include <QPaintDevice>
 
-namespace {
-
-constexpr int DotHalf = 2;
-
-// Pens draw aliased and one pixel wide; a flat cap leaves a line's end point out.
 QPen PenOf(TColor C)
 {
     QPen Pen(ToQColor(C));
@@ -16,9 +13,9 @@ QPen PenOf(TColor C)
     return Pen;
 }
 
-// A box from (L, T) to (R, B) excluding its right and bottom edges. A 1-pixel outline covers
-// one pixel more than a QRect's size, hence the size one short.
-QRect OutlineBox(int L, int T, int R, int B) { return QRect(L, T, R - L - 1, B - T - 1); }
+namespace {
+
+constexpr int DotHalf = 2;
 
 void DrawChainLine(QPainter &Canvas, const std::array<TChaser, ChaserCount> &Chain)
 {
@@ -31,14 +28,14 @@ void DrawChainLine(QPainter &Canvas, const std::array<TChaser, ChaserCount> &Cha
     }
 }
 
-void DrawDiscs(QPainter &Canvas, const std::array<TChaser, ChaserCount> &Chain)
+void DrawDiscs(QPainter &Canvas, const std::array<TChaser, ChaserCount> &Chain, TDiscSprites &Discs)
 {
+    const qreal Ratio = Canvas.device() ? Canvas.device()->devicePixelRatioF() : 1.0;
     for (int K = ChaserCount - 1; K >= 0; --K) {
         const TChaser &C = Chain[K];
         const int R = DiscRadius(K);
-        Canvas.setPen(PenOf(C.Color));
-        Canvas.setBrush(ToQColor(C.Color));
-        Canvas.drawEllipse(OutlineBox(C.X - R, C.Y - R, C.X + R, C.Y + R));
+        const int M = TDiscSprites::SpriteMargin;
+        Canvas.drawImage(QPoint(C.X - R - M, C.Y - R - M), Discs.For(R, C.Color, Ratio));
     }
 }
 
@@ -52,12 +49,12 @@ void DrawDot(QPainter &Canvas, TPoint Target)
 }  // namespace
 
 void DrawScene(QPainter &Canvas, QSize Size, const std::array<TChaser, ChaserCount> &Chain, TPoint Target,
-               bool FollowCursor)
+               bool FollowCursor, TDiscSprites &Discs)
 {
     Canvas.setRenderHint(QPainter::Antialiasing, false);
     Canvas.fillRect(QRect(QPoint(0, 0), Size), ToQColor(clWhite));
     DrawChainLine(Canvas, Chain);
-    DrawDiscs(Canvas, Chain);
+    DrawDiscs(Canvas, Chain, Discs);
     if (!FollowCursor)
         DrawDot(Canvas, Target);
     Canvas.setBrush(Qt::NoBrush);

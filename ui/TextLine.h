@@ -1,25 +1,37 @@
 #pragma once
 
-#include <QFont>
-#include <QStaticText>
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QVector>
 
 #include <string>
 
 class QPainter;
+class TTextFace;
 
-// One overlay line whose layout is kept until its text changes: most lines read the same
-// from one frame to the next, and laying text out is the dearest part of a frame.
+// One overlay line, kept as an image of its own until its text, colour or face changes.
+// Shaping text and rasterising glyphs are the dearest parts of a frame, and these lines need
+// neither anew: the glyphs come straight from the font's character map, advanced by their
+// widths without kerning, and are set from masks rasterised once per glyph.
 class TTextLine {
 public:
-    void SetText(const std::string &Text, const QFont &Font);
+    void SetText(const std::string &Text, const TTextFace &Face);
     int Width() const { return TextWidth; }
     // (X, Y) is the top-left corner of the text.
-    void Draw(QPainter &Canvas, int X, int Y) const;
+    void Draw(QPainter &Canvas, int X, int Y, const QColor &Colour, TTextFace &Face);
 
 private:
+    void Render(const QColor &Colour, TTextFace &Face);
+
     std::string Current;
-    QFont CurrentFont;
-    QStaticText Layout;
+    const TTextFace *CurrentFace = nullptr;
+    QVector<quint32> Glyphs;
+    QVector<qreal> Pens;  // each glyph's pen position, pixels from the text's left edge
     int TextWidth = 0;
-    bool Valid = false;
+
+    QImage Sprite;
+    QColor SpriteColour;
+    const TTextFace *SpriteFace = nullptr;
+    bool SpriteStale = true;
 };

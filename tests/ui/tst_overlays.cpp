@@ -1,9 +1,12 @@
 #include "Harness.h"
 
 #include "Appearance.h"
+#include "DiscSprites.h"
 #include "OverlayText.h"
 #include "Scene.h"
 #include "ScenePainter.h"
+#include "TextFace.h"
+#include "TextLine.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -166,7 +169,8 @@ private slots:
         if (!Zelgo && !Mcp && !Gtc) {
             QImage Scene(Frame.size(), QImage::Format_RGB32);
             QPainter Canvas(&Scene);
-            DrawScene(Canvas, Scene.size(), Chasers, MCP, false);
+            TDiscSprites Discs;
+            DrawScene(Canvas, Scene.size(), Chasers, MCP, false, Discs);
             Canvas.end();
             QCOMPARE(Frame, Scene);
         }
@@ -207,6 +211,36 @@ private slots:
         expectText(RenderFrame(*Form), QStringLiteral("FPS : 15,63 (040 ms | 024 ms | 10 ZelgoObj)"), Grey, 5, 5);
     }
 
+    void linesMatchTextDrawnInPlace_data()
+    {
+        QTest::addColumn<qreal>("Ratio");
+        QTest::newRow("one device pixel per pixel") << 1.0;
+        QTest::newRow("two device pixels per pixel") << 2.0;
+    }
+    void linesMatchTextDrawnInPlace()
+    {
+        QFETCH(qreal, Ratio);
+        const QFont Font = PaintBoxFont();
+        TTextFace Face(Font, Ratio);
+        for (const char *Text : {"[0] 0 x 0", "[7] -1234 x 56", "MCP: 278 x 233", "FPS : 24,39 (040 ms | -040 ms | 10 ZelgoObj)"}) {
+            QImage InPlace(QSize(300, 30) * Ratio, QImage::Format_RGB32);
+            InPlace.setDevicePixelRatio(Ratio);
+            InPlace.fill(Qt::white);
+            QImage Stamped = InPlace;
+            QPainter Direct(&InPlace);
+            Direct.setFont(Font);
+            Direct.setPen(QColor(0, 128, 0));
+            Direct.drawText(7, 9 + QFontMetrics(Font).ascent(), QString::fromLatin1(Text));
+            Direct.end();
+            QPainter Canvas(&Stamped);
+            TTextLine Line;
+            Line.SetText(Text, Face);
+            Line.Draw(Canvas, 7, 9, QColor(0, 128, 0), Face);
+            Canvas.end();
+            QVERIFY2(InPlace == Stamped, Text);
+        }
+    }
+
 private:
     int mcpLeft(const QImage &Frame, const char *Text) const
     {
@@ -221,7 +255,12 @@ private:
         const QImage Got = MaskOf(Frame, Colour, Line);
         if (Got != Want) {
             Frame.save(QStringLiteral("overlay-mismatch.png"));
-            QFAIL(qPrintable(QStringLiteral("\"%1\" is not drawn at (%2, %3)").arg(Text).arg(X).arg(Y)));
+            const QRect Drawn = BoundsOf(Frame, Colour, Line);
+            const QRect Wanted = BoundsOf(Reference(Frame.size(), Text, Colour, X, Y), Colour, Line);
+            QFAIL(qPrintable(QStringLiteral("\"%1\" is not drawn at (%2, %3): ink at %4,%5 %6x%7, expected %8,%9 %10x%11")
+                                 .arg(Text).arg(X).arg(Y)
+                                 .arg(Drawn.x()).arg(Drawn.y()).arg(Drawn.width()).arg(Drawn.height())
+                                 .arg(Wanted.x()).arg(Wanted.y()).arg(Wanted.width()).arg(Wanted.height())));
         }
     }
 

@@ -1,10 +1,12 @@
 #include "Harness.h"
 
 #include "Appearance.h"
+#include "DiscSprites.h"
 #include "Scene.h"
 #include "ScenePainter.h"
 
 #include <QCheckBox>
+#include <QPainter>
 #include <QTest>
 
 #include <memory>
@@ -109,6 +111,36 @@ private slots:
         const QImage Frame = RenderFrame(*Form);
         QCOMPARE(At(Frame, 555, 100), ColourOf(0));
         QVERIFY(BoundsOf(Frame, Red, Frame.rect()).isNull());
+    }
+
+    void stampedDiscsMatchDiscsDrawnInPlace_data()
+    {
+        QTest::addColumn<qreal>("Ratio");
+        QTest::newRow("one device pixel per pixel") << 1.0;
+        QTest::newRow("two device pixels per pixel") << 2.0;
+    }
+    void stampedDiscsMatchDiscsDrawnInPlace()
+    {
+        QFETCH(qreal, Ratio);
+        TDiscSprites Discs;
+        for (int K = 0; K < ChaserCount; ++K) {
+            const int R = DiscRadius(K);
+            const TColor Colour = GrayColor(20 * K) + 0x1225;
+            for (const QPoint At : {QPoint(30, 30), QPoint(-7, 41), QPoint(55, -3)}) {
+                QImage Direct(QSize(80, 80) * Ratio, QImage::Format_RGB32);
+                Direct.setDevicePixelRatio(Ratio);
+                Direct.fill(Qt::white);
+                QImage Stamped = Direct;
+                QPainter InPlace(&Direct);
+                DrawDisc(InPlace, At.x(), At.y(), R, Colour);
+                InPlace.end();
+                QPainter Stamp(&Stamped);
+                const int M = TDiscSprites::SpriteMargin;
+                Stamp.drawImage(At - QPoint(M, M), Discs.For(R, Colour, Ratio));
+                Stamp.end();
+                QVERIFY2(Direct == Stamped, qPrintable(QStringLiteral("radius %1 at %2, %3").arg(R).arg(At.x()).arg(At.y())));
+            }
+        }
     }
 
 private:

@@ -1,0 +1,46 @@
+#include "Random.h"
+#include "Scene.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_Follow(benchmark::State &State)
+{
+    TChaser C{0, 0, MakeRate(0.28f, 0.28f), 0};
+    std::int32_t Target = 1000;
+    for (auto _ : State) {
+        C.Follow(Target, -Target);
+        if (C.IsAt(Target, -Target))
+            Target = -Target + 7;
+        benchmark::DoNotOptimize(C);
+    }
+}
+BENCHMARK(BM_Follow);
+
+void BM_TickScene_RedDot(benchmark::State &State)
+{
+    RandSeed(1);
+    SetUpScene(556, 467);
+    const TCursorQuery NoCursor = [] { return std::optional<TPoint>(); };
+    for (auto _ : State) {
+        TickScene(false, NoCursor, TRect{0, 0, 556, 467}, 556, 467);
+        benchmark::DoNotOptimize(Chasers);
+    }
+}
+BENCHMARK(BM_TickScene_RedDot);
+
+void BM_TickScene_Cursor(benchmark::State &State)
+{
+    SetUpScene(556, 467);
+    int Step = 0;
+    const TCursorQuery Cursor = [&Step] { return std::optional<TPoint>(TPoint{(Step * 37) % 700 - 50, 200}); };
+    for (auto _ : State) {
+        ++Step;
+        TickScene(true, Cursor, TRect{0, 0, 556, 467}, 556, 467);
+        benchmark::DoNotOptimize(Chasers);
+    }
+}
+BENCHMARK(BM_TickScene_Cursor);
+
+}  // namespace
