@@ -5,6 +5,7 @@
 #include "ErrorReporter.h"
 #include "Format.h"
 #include "PaintBox.h"
+#include "Probe.h"
 #include "Random.h"
 #include "ScenePainter.h"
 #include "ScreenSnap.h"
@@ -143,10 +144,12 @@ void TFAnim::PBFramePaint(QPainter &Canvas)
         In.DecimalSeparator = Separator;
         Overlays.Draw(Canvas, In);
     });
+    ProbePaintDone();
 }
 
 void TFAnim::Timer1Timer()
 {
+    ProbeTickStart();
     const TRect Surface{0, 0, PBFrame->width(), PBFrame->height()};
     if (!TickScene(CBxFollowCursor->isChecked(), CursorQuery, Surface, width(), height()))
         throw std::runtime_error("The cursor position could not be read.");
