@@ -16,7 +16,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <stdexcept>
 
 class TestWindow : public QObject {
@@ -195,6 +198,37 @@ private slots:
         QTRY_VERIFY(Reporter.OpenReport() == nullptr);
         QTRY_VERIFY(Chasers[0].IsAt(10, 10));
         QVERIFY(Paints > 0);
+    }
+
+    void queryFailingForARunOfTicksThenRecovering()
+    {
+        TErrorReporter &Reporter = TErrorReporter::Instance();
+        const int ShownBefore = Reporter.ReportsShown();
+        constexpr int FailingTicks = 10;
+        int Calls = 0;
+        std::vector<std::pair<std::array<TChaser, ChaserCount>, TPoint>> SeenWhileFailing;
+        Form->SetCursorQuery([&]() -> std::optional<TPoint> {
+            if (++Calls <= FailingTicks) {
+                SeenWhileFailing.emplace_back(Chasers, MCP);
+                return std::nullopt;
+            }
+            return TPoint{100, 100};
+        });
+        Form->CBxFollowCursor->setChecked(true);
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+
+        QTRY_VERIFY_WITH_TIMEOUT(Calls > FailingTicks, 5000);
+        for (const auto &Seen : SeenWhileFailing) {
+            QCOMPARE(Seen.first, SeenWhileFailing.front().first);
+            QCOMPARE(Seen.second, SeenWhileFailing.front().second);
+        }
+        QTRY_VERIFY(Chasers[0].IsAt(100, 100));
+        QCOMPARE(Reporter.ReportsShown(), ShownBefore + 1);
+        QVERIFY(Reporter.OpenReport() != nullptr);
+        QVERIFY(Reporter.ReportsDropped() > 0);
+        Reporter.OpenReport()->close();
+        QTRY_VERIFY(Reporter.OpenReport() == nullptr);
     }
 
     void exceptionInAHandlerIsReportedNotPropagated()
