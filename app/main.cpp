@@ -6,6 +6,8 @@
 int main(int argc, char *argv[])
 {
     QApplication Application(argc, argv);
+    // Wayland compositors and task bars find the icon and the entry through this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.zelgo.Zelgo"));
     InstallFontSubstitutes();
     Application.setWindowIcon(ZelgoIcon());
 

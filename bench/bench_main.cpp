@@ -14,9 +14,17 @@ class TRatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &Runs) override
     {
-        for (const Run &R : Runs)
-            if (R.run_type == Run::RT_Iteration && R.iterations > 0)
-                Nanos[R.benchmark_name()] = R.GetAdjustedRealTime() * ToNanos(R.time_unit);
+        // With repetitions the median stands for the benchmark; a single run stands for itself.
+        for (const Run &R : Runs) {
+            const std::string Name = R.run_name.function_name;
+            const double Time = R.GetAdjustedRealTime() * ToNanos(R.time_unit);
+            if (R.run_type == Run::RT_Aggregate && R.aggregate_name == "median")
+                Medians[Name] = Time;
+            else if (R.run_type == Run::RT_Iteration && R.iterations > 0 && !Medians.count(Name))
+                Nanos[Name] = Time;
+        }
+        for (const auto &[Name, Time] : Medians)
+            Nanos[Name] = Time;
         ConsoleReporter::ReportRuns(Runs);
     }
 
@@ -49,6 +57,7 @@ private:
     }
 
     std::map<std::string, double> Nanos;
+    std::map<std::string, double> Medians;
 };
 
 }  // namespace

@@ -6,11 +6,12 @@
 
 #include <vector>
 
-// Each disc drawn once into an image of its own and stamped from then on: the same pixels as
-// drawing the ellipse in place, for a fraction of the cost.
+// Each disc rasterised once into an image of its own and stamped from then on. The disc of
+// radius R covers the box from its centre - R to its centre + R, right and bottom edges
+// excluded: the pixels whose centres lie inside the circle, at device resolution.
 class TDiscSprites {
 public:
-    // The disc's box starts this far inside its image.
+    // The disc's box starts this far inside its image, in pixels.
     static constexpr int SpriteMargin = 1;
 
     const QImage &For(int Radius, TColor Color, qreal DevicePixelRatio);
@@ -24,7 +25,3 @@ private:
     };
     std::vector<TEntry> Entries;
 };
-
-// The disc of radius R in Color, outlined and filled, in the box (L, T) to (L + 2R, T + 2R)
-// that excludes its right and bottom edges.
-void DrawDisc(QPainter &Canvas, int L, int T, int R, TColor Color);

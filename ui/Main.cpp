@@ -68,6 +68,7 @@ void TFAnim::CreateComponents()
     PBFrame->setFont(PaintBoxFont());
     PBFrame->setGeometry(QRect(QPoint(0, 0), DesignClientSize));
     PBFrame->setContextMenuPolicy(Qt::CustomContextMenu);
+    PBFrame->setAccessibleName(QStringLiteral("Animation"));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -84,11 +85,13 @@ void TFAnim::CreateComponents()
     CBxFollowCursor->setObjectName(QStringLiteral("CBxFollowCursor"));
     CBxFollowCursor->setGeometry(FollowCursorGeometry);
     CBxFollowCursor->setFont(CheckBoxFont());
+    CBxFollowCursor->setAccessibleName(CBxFollowCursor->text());
 
     CBxFreeze = new QCheckBox(QStringLiteral("Freeze!"), Panel1);
     CBxFreeze->setObjectName(QStringLiteral("CBxFreeze"));
     CBxFreeze->setGeometry(FreezeGeometry);
     CBxFreeze->setFont(CheckBoxFont());
+    CBxFreeze->setAccessibleName(CBxFreeze->text());
     setTabOrder(CBxFollowCursor, CBxFreeze);
 
     PopupMenu1 = new QMenu(this);

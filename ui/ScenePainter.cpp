@@ -41,9 +41,10 @@ void DrawDiscs(QPainter &Canvas, const std::array<TChaser, ChaserCount> &Chain, 
 
 void DrawDot(QPainter &Canvas, TPoint Target)
 {
+    // Outlined and filled in one colour: the square's area, MCP - 2 to MCP + 1 on each axis.
     Canvas.setPen(PenOf(clRed));
     Canvas.setBrush(ToQColor(clRed));
-    Canvas.drawRect(OutlineBox(Target.X - DotHalf, Target.Y - DotHalf, Target.X + DotHalf, Target.Y + DotHalf));
+    Canvas.fillRect(QRect(Target.X - DotHalf, Target.Y - DotHalf, 2 * DotHalf, 2 * DotHalf), ToQColor(clRed));
 }
 
 }  // namespace

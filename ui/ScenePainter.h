@@ -20,10 +20,6 @@ constexpr int DiscRadius(int K) { return 2 * (11 - K) < 12 ? 2 * (11 - K) : 12; 
 // Pens draw aliased and one pixel wide; a flat cap leaves a line's end point out.
 QPen PenOf(TColor C);
 
-// A box from (L, T) to (R, B) excluding its right and bottom edges, as an outlined shape
-// takes it: a 1-pixel outline covers one pixel more than a QRect's size.
-inline QRect OutlineBox(int L, int T, int R, int B) { return QRect(L, T, R - L - 1, B - T - 1); }
-
 // White background, the chain's line, the discs from tail to head and, in red-dot mode, the
 // dot; leaves the brush clear for the texts drawn over it.
 void DrawScene(QPainter &Canvas, QSize Size, const std::array<TChaser, ChaserCount> &Chain, TPoint Target,

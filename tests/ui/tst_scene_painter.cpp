@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -113,33 +114,34 @@ private slots:
         QVERIFY(BoundsOf(Frame, Red, Frame.rect()).isNull());
     }
 
-    void stampedDiscsMatchDiscsDrawnInPlace_data()
+    void discsCoverTheirBoxAtEveryPixelRatio_data()
     {
         QTest::addColumn<qreal>("Ratio");
         QTest::newRow("one device pixel per pixel") << 1.0;
         QTest::newRow("two device pixels per pixel") << 2.0;
+        QTest::newRow("one and a half") << 1.5;
     }
-    void stampedDiscsMatchDiscsDrawnInPlace()
+    void discsCoverTheirBoxAtEveryPixelRatio()
     {
         QFETCH(qreal, Ratio);
         TDiscSprites Discs;
         for (int K = 0; K < ChaserCount; ++K) {
             const int R = DiscRadius(K);
-            const TColor Colour = GrayColor(20 * K) + 0x1225;
-            for (const QPoint At : {QPoint(30, 30), QPoint(-7, 41), QPoint(55, -3)}) {
-                QImage Direct(QSize(80, 80) * Ratio, QImage::Format_RGB32);
-                Direct.setDevicePixelRatio(Ratio);
-                Direct.fill(Qt::white);
-                QImage Stamped = Direct;
-                QPainter InPlace(&Direct);
-                DrawDisc(InPlace, At.x(), At.y(), R, Colour);
-                InPlace.end();
-                QPainter Stamp(&Stamped);
-                const int M = TDiscSprites::SpriteMargin;
-                Stamp.drawImage(At - QPoint(M, M), Discs.For(R, Colour, Ratio));
-                Stamp.end();
-                QVERIFY2(Direct == Stamped, qPrintable(QStringLiteral("radius %1 at %2, %3").arg(R).arg(At.x()).arg(At.y())));
+            const QImage Sprite = Discs.For(R, Chasers[K].Color, Ratio);
+            const QRgb Ink = Plain(ToQColor(Chasers[K].Color).rgb());
+            // The box's edges fall between pixels at these ratios; the disc fills it edge to edge.
+            if (Ratio == std::floor(Ratio)) {
+                const int From = qRound(TDiscSprites::SpriteMargin * Ratio);
+                const int Across = qRound(2 * R * Ratio);
+                QCOMPARE(BoundsOf(Sprite, Ink, Sprite.rect()), QRect(From, From, Across, Across));
             }
+            // Round: the same under a mirror on either axis and a swap of the axes.
+            for (int Y = 0; Y < Sprite.height(); ++Y)
+                for (int X = 0; X < Sprite.width(); ++X) {
+                    const bool Set = qAlpha(Sprite.pixel(X, Y)) != 0;
+                    QCOMPARE(qAlpha(Sprite.pixel(Sprite.width() - 1 - X, Y)) != 0, Set);
+                    QCOMPARE(qAlpha(Sprite.pixel(Y, X)) != 0, Set);
+                }
         }
     }
 

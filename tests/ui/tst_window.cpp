@@ -5,6 +5,7 @@
 #include "Scene.h"
 #include "ScreenSnap.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontInfo>
@@ -253,6 +254,38 @@ private slots:
         QTRY_VERIFY(!Form->PopupMenu1->isVisible());
         QVERIFY(!Form->ShowZelgoInfos->isChecked());
         QVERIFY(Form->ShowMCPInfos->isChecked());
+    }
+
+    void tabAndSpaceWorkTheCheckBoxesLikeClicks()
+    {
+        Form->show();
+        QApplication::setActiveWindow(Form.get());
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        QTRY_COMPARE(QApplication::focusWidget(), Form->CBxFollowCursor);
+        QTest::keyClick(Form->CBxFollowCursor, Qt::Key_Space);
+        QVERIFY(Form->CBxFollowCursor->isChecked());
+        QCOMPARE(Form->windowTitle(), QStringLiteral("Zelgo the Mouse!"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Form->CBxFreeze);
+        QTest::keyClick(Form->CBxFreeze, Qt::Key_Space);
+        QVERIFY(Form->CBxFreeze->isChecked());
+        QVERIFY(!Form->Timer1->isActive());
+        QTest::keyClick(Form->CBxFreeze, Qt::Key_Space);
+        QVERIFY(Form->Timer1->isActive());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Form->CBxFollowCursor);
+    }
+
+    void controlsHaveAccessibleNames()
+    {
+        for (QWidget *Control : {static_cast<QWidget *>(Form->CBxFollowCursor), static_cast<QWidget *>(Form->CBxFreeze)}) {
+            QAccessibleInterface *Accessible = QAccessible::queryAccessibleInterface(Control);
+            QVERIFY(Accessible != nullptr);
+            QCOMPARE(Accessible->text(QAccessible::Name), qobject_cast<QCheckBox *>(Control)->text());
+        }
+        QVERIFY(!QAccessible::queryAccessibleInterface(Form->PBFrame)->text(QAccessible::Name).isEmpty());
     }
 
     void snapsToScreenAndWorkAreaEdges_data()
