@@ -8,7 +8,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "x11"))
-from xharness import XServer  # noqa: E402
+from xharness import XServer, status_kib  # noqa: E402
 
 
 def cpu_seconds(pid):
@@ -24,11 +24,7 @@ def cpu_seconds(pid):
 
 
 def peak_rss_kib(pid):
-    with open("/proc/%d/status" % pid) as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    return 0
+    return status_kib(pid, "VmHWM")
 
 
 SETTLE = 3.0  # seconds of start-up left out of the steady-state CPU share

@@ -9,7 +9,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from xharness import Program, XServer, wait_until  # noqa: E402
+from xharness import Program, XServer, status_kib  # noqa: E402
 
 BINARY = os.environ["ZELGO_BINARY"]
 SECONDS = float(os.environ.get("ZELGO_SOAK_SECONDS", "60"))
@@ -17,11 +17,7 @@ SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak)Sanitizer|runtime error:|SU
 
 
 def rss_kib(pid):
-    with open("/proc/%d/status" % pid) as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    return 0
+    return status_kib(pid, "VmRSS")
 
 
 class SoakTest(unittest.TestCase):

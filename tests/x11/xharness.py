@@ -43,6 +43,15 @@ class Image:
                         for y in range(top, bottom + 1))
 
 
+def status_kib(pid, field):
+    """A memory figure of a process from /proc/PID/status (VmRSS, VmHWM, ...), in KiB."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    return 0
+
+
 def wait_until(predicate, timeout=10.0, step=0.05):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
