@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <string>
+#include <string_view>
 
 class QPainter;
 
@@ -24,7 +24,7 @@ struct TOverlayInput {
     std::uint32_t Now = 0;
     std::uint32_t LastTick = 0;
     std::uint32_t Interval = 0;
-    std::string DecimalSeparator = ".";
+    std::string_view DecimalSeparator = ".";
 };
 
 // The three text overlays, drawn in the canvas's font over the scene. Holds only the glyphs

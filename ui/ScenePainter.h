@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QPen>
-#include <QRect>
 #include <QSize>
 
 #include <array>
