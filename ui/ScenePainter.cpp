@@ -41,9 +41,7 @@ void DrawDiscs(QPainter &Canvas, const std::array<TChaser, ChaserCount> &Chain, 
 
 void DrawDot(QPainter &Canvas, TPoint Target)
 {
-    // Outlined and filled in one colour: the square's area, MCP - 2 to MCP + 1 on each axis.
-    Canvas.setPen(PenOf(clRed));
-    Canvas.setBrush(ToQColor(clRed));
+    // Outlined and filled in one colour, the square is its area: MCP - 2 to MCP + 1 on each axis.
     Canvas.fillRect(QRect(Target.X - DotHalf, Target.Y - DotHalf, 2 * DotHalf, 2 * DotHalf), ToQColor(clRed));
 }
 

@@ -13,6 +13,8 @@ public:
 
     bool Matches(const QFont &Other, qreal OtherRatio) const { return Font == Other && Ratio == OtherRatio; }
 
+    // Tells faces apart for the lines set in them: unlike an address, never reused.
+    const quint64 Generation;
     const QFont Font;
     const qreal Ratio;
     const QRawFont Raw;

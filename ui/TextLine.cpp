@@ -18,10 +18,10 @@ int AliasedColumn(qreal Pen) { return static_cast<int>(std::floor(Pen)); }
 
 void TTextLine::SetText(const std::string &Text, const TTextFace &Face)
 {
-    if (&Face == CurrentFace && Text == Current)
+    if (Face.Generation == CurrentFace && Text == Current)
         return;
     Current = Text;
-    CurrentFace = &Face;
+    CurrentFace = Face.Generation;
     Glyphs = Face.Raw.glyphIndexesForString(QString::fromStdString(Text));
     const QVector<QPointF> Advances = Face.Raw.advancesForGlyphIndexes(Glyphs);
     Pens.resize(Glyphs.size());
@@ -65,7 +65,7 @@ void TTextLine::Render(const QColor &Colour, TTextFace &Face)
         }
     }
     SpriteColour = Colour;
-    SpriteFace = &Face;
+    SpriteFace = Face.Generation;
     SpriteStale = false;
 }
 
@@ -73,7 +73,7 @@ void TTextLine::Draw(QPainter &Canvas, int X, int Y, const QColor &Colour, TText
 {
     if (Glyphs.isEmpty())
         return;
-    if (SpriteStale || Colour != SpriteColour || SpriteFace != &Face)
+    if (SpriteStale || Colour != SpriteColour || SpriteFace != Face.Generation)
         Render(Colour, Face);
     Canvas.drawImage(QPoint(X - Margin, Y - Margin), Sprite);
 }

@@ -25,13 +25,13 @@ private:
     void Render(const QColor &Colour, TTextFace &Face);
 
     std::string Current;
-    const TTextFace *CurrentFace = nullptr;
+    quint64 CurrentFace = 0;  // generation of the face the glyphs come from
     QVector<quint32> Glyphs;
     QVector<qreal> Pens;  // each glyph's pen position, pixels from the text's left edge
     int TextWidth = 0;
 
     QImage Sprite;
     QColor SpriteColour;
-    const TTextFace *SpriteFace = nullptr;
+    quint64 SpriteFace = 0;
     bool SpriteStale = true;
 };
