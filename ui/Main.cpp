@@ -107,6 +107,12 @@ void TFAnim::CreateComponents()
     ShowMCPInfos = AddItem("ShowMCPInfos", QStringLiteral("Voir la position MCP"));
     ShowGTCInfos = AddItem("ShowGTCInfos", QStringLiteral("Voir les infos de performances"));
 
+    // The desktop's usual quit shortcut does what closing the window does.
+    auto *Quit = new QAction(this);
+    Quit->setShortcut(QKeySequence::Quit);
+    addAction(Quit);
+    connect(Quit, &QAction::triggered, this, &QWidget::close);
+
     CursorQuery = [this] { return QueryClientCursor(*this); };
 }
 
