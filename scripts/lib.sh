@@ -4,12 +4,21 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Debian 12 packages the build, the program and the tests need.
-RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core fonts-dejavu-extra)
+RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev libgl-dev libxkbcommon-dev fonts-dejavu-core fonts-dejavu-extra)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick python3 locales openbox wmctrl
-               weston qt6-wayland desktop-file-utils appstream dpkg-dev file)
+               weston qt6-wayland desktop-file-utils appstream dpkg-dev file lintian strace man-db)
 
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+# Stops with what to do by hand when the packages cannot be installed from here.
+missing_packages_message() {
+    cat >&2 <<MESSAGE
+These Debian packages are missing: $*
+Install them as root, for example in a root shell opened with "su -":
+
+    apt-get install $*
+
+then run ${0##*/} again.
+MESSAGE
+    exit 1
 }
 
 ensure_packages() {
@@ -19,15 +28,18 @@ ensure_packages() {
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
+    local as_root=()
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || missing_packages_message "${missing[@]}"
+        as_root=(sudo)
+    fi
     echo "Installing: ${missing[*]}"
-    as_root apt-get update -q
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+    "${as_root[@]}" apt-get update -q &&
+        "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" ||
+        missing_packages_message "${missing[@]}"
 }
 
-# configure_and_build DIR [cmake options...]
+# configure_and_build PRESET: the configure and build presets of that name in CMakePresets.json.
 configure_and_build() {
-    local dir=$1
-    shift
-    cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
-    cmake --build "$dir" --parallel
+    (cd "$ROOT" && cmake --preset "$1" && cmake --build --preset "$1" --parallel)
 }
