@@ -16,7 +16,7 @@ Install them as root, for example in a root shell opened with "su -":
 
     apt-get install $*
 
-then run ${0##*/} again.
+then run $0 again.
 MESSAGE
     exit 1
 }

@@ -1,29 +1,98 @@
 """cmake --install into a staging folder and the Debian package built by CPack, both checked."""
 
+import gzip
 import os
+import re
 import shutil
+import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "x11"))
-from xharness import Program, XServer  # noqa: E402
+from xharness import Program, XServer, wait_until  # noqa: E402
 
 BUILD = os.environ["ZELGO_BUILD_DIR"]
 APP_ID = "org.zelgo.Zelgo"
-FILES = [
-    "usr/bin/zelgo",
-    "usr/share/applications/%s.desktop" % APP_ID,
-    "usr/share/metainfo/%s.metainfo.xml" % APP_ID,
-    "usr/share/icons/hicolor/32x32/apps/%s.png" % APP_ID,
-    "usr/share/icons/hicolor/64x64/apps/%s.png" % APP_ID,
-    "usr/share/icons/hicolor/scalable/apps/%s.svg" % APP_ID,
-]
+BINARY = "usr/games/zelgo"
+DESKTOP = "usr/share/applications/%s.desktop" % APP_ID
+METAINFO = "usr/share/metainfo/%s.metainfo.xml" % APP_ID
+MANUAL = "usr/share/man/man6/zelgo.6.gz"
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+ICONS = {"usr/share/icons/hicolor/%dx%d/apps/%s.png" % (size, size, APP_ID): size for size in ICON_SIZES}
+FILES = [BINARY, DESKTOP, METAINFO, MANUAL, "usr/share/icons/hicolor/scalable/apps/%s.svg" % APP_ID,
+         "usr/share/doc/zelgo/copyright", "usr/share/doc/zelgo/changelog.gz", *ICONS]
+FONT_FILE = re.compile(r"\.(ttf|ttc|otf|otc|pfa|pfb|pcf|pcf\.gz|woff2?)$", re.IGNORECASE)
+BLUE = (0, 0, 255)  # the MCP line
 
 
 def run(*args, **kwargs):
     return subprocess.run(list(args), check=True, capture_output=True, text=True, **kwargs).stdout
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        header = f.read(24)
+    assert header[:8] == b"\x89PNG\r\n\x1a\n", path
+    return struct.unpack(">II", header[16:24])
+
+
+def help_options(text):
+    """{option names: description} from the Options part of --help."""
+    options = {}
+    names = None
+    for line in text.split("Options:\n", 1)[1].splitlines():
+        match = re.match(r"  (-\S.*?)(?:\s{2,}(.*))?$", line)
+        if match:
+            names = match.group(1)
+            options[names] = (match.group(2) or "").strip()
+        elif line.strip() and names:
+            options[names] = (options[names] + " " + line.strip()).strip()
+    return options
+
+
+def manual_options(roff):
+    """{option names: description} from the OPTIONS section of the manual page."""
+    section = re.search(r"^\.SH OPTIONS\n(.*?)^\.SH ", roff, re.S | re.M).group(1)
+    options = {}
+    for entry in section.split(".TP\n")[1:]:
+        heading, _, body = entry.partition("\n")
+        names = ", ".join(re.findall(r"(?:\\-)+\w+", heading)).replace("\\-", "-")
+        options[names] = " ".join(line for line in body.splitlines() if not line.startswith(".")).strip()
+    return options
+
+
+def package_names(field):
+    """The package names in a Depends-like field, alternatives included."""
+    names = []
+    for group in field.split(","):
+        for alternative in group.split("|"):
+            name = re.sub(r"\(.*?\)|\[.*?\]|<.*?>", "", alternative).strip().split(":")[0]
+            if name:
+                names.append(name)
+    return names
+
+
+def dependency_closure(names):
+    """The installed packages that satisfy names and, recursively, their dependencies."""
+    installed, provides = {}, {}
+    listing = run("dpkg-query", "-W", "-f", "${Package}\t${db:Status-Abbrev}\t${Provides}\t${Depends}, ${Pre-Depends}\n")
+    for line in listing.splitlines():
+        package, status, provided, depends = line.split("\t")
+        if status.startswith("ii"):
+            installed[package] = package_names(depends)
+            for name in package_names(provided):
+                provides.setdefault(name, set()).add(package)
+    closure, todo = set(), list(names)
+    while todo:
+        name = todo.pop()
+        for package in ({name} if name in installed else set()) | provides.get(name, set()):
+            if package not in closure:
+                closure.add(package)
+                todo.extend(installed[package])
+    return closure
 
 
 class InstallTest(unittest.TestCase):
@@ -37,9 +106,11 @@ class InstallTest(unittest.TestCase):
         run("cmake", "--install", BUILD, "--prefix", "/usr", env=dict(os.environ, DESTDIR=self.stage))
         for path in FILES:
             self.assertTrue(os.path.isfile(os.path.join(self.stage, path)), path)
-        desktop = os.path.join(self.stage, FILES[1])
+        for path, size in ICONS.items():
+            self.assertEqual(png_size(os.path.join(self.stage, path)), (size, size), path)
+        desktop = os.path.join(self.stage, DESKTOP)
         run("desktop-file-validate", desktop)
-        run("appstreamcli", "validate", "--no-net", os.path.join(self.stage, FILES[2]))
+        run("appstreamcli", "validate", "--no-net", os.path.join(self.stage, METAINFO))
         with open(desktop) as f:
             entry = f.read()
         self.assertIn("Icon=%s\n" % APP_ID, entry)
@@ -47,7 +118,7 @@ class InstallTest(unittest.TestCase):
         # The installed binary starts and its window class is the one the entry names.
         server = XServer()
         try:
-            app = Program(server, os.path.join(self.stage, FILES[0]))
+            app = Program(server, os.path.join(self.stage, BINARY))
             try:
                 wm_class = app.prop("WM_CLASS")
                 wanted = [line.split("=", 1)[1] for line in entry.splitlines() if line.startswith("StartupWMClass=")][0]
@@ -58,19 +129,103 @@ class InstallTest(unittest.TestCase):
         finally:
             server.stop()
 
-    def test_debian_package_holds_the_files_and_computed_dependencies(self):
-        run("cpack", "-G", "DEB", "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-B", self.stage)
-        debs = [name for name in os.listdir(self.stage) if name.endswith(".deb")]
-        self.assertEqual(len(debs), 1, debs)
-        deb = os.path.join(self.stage, debs[0])
-        contents = run("dpkg-deb", "-c", deb)
+    def test_manual_page_agrees_with_the_program(self):
+        run("cmake", "--install", BUILD, "--prefix", "/usr", env=dict(os.environ, DESTDIR=self.stage))
+        binary = os.path.join(self.stage, BINARY)
+        with gzip.open(os.path.join(self.stage, MANUAL), "rt") as f:
+            roff = f.read()
+        self.assertEqual(manual_options(roff), help_options(run(binary, "--help")))
+        title = roff.split("\n", 1)[0]
+        self.assertIn('"%s"' % run(binary, "--version").strip(), title)
+        # The toolkit options the page lists are taken (--version stops before any window).
+        section = re.search(r"^\.SH TOOLKIT OPTIONS\n(.*?)^\.SH ", roff, re.S | re.M).group(1)
+        listed = re.findall(r"^\.BI? \\-(\w+)( \")?", section, re.M)
+        self.assertGreaterEqual(len(listed), 4)
+        for name, takes_value in listed:
+            with self.subTest(name):
+                done = subprocess.run([binary, "-" + name, *(["x"] if takes_value else []), "--version"],
+                                      capture_output=True, text=True)
+                self.assertEqual(done.returncode, 0, done.stderr)
+
+
+class PackageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.stage = tempfile.mkdtemp(prefix="zelgo-package-")
+        run("cpack", "-G", "DEB", "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-B", cls.stage)
+        debs = [name for name in os.listdir(cls.stage) if name.endswith(".deb")]
+        assert len(debs) == 1, debs
+        cls.deb = os.path.join(cls.stage, debs[0])
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.stage, ignore_errors=True)
+
+    def field(self, name):
+        return run("dpkg-deb", "-f", self.deb, name).strip()
+
+    def test_package_holds_the_files_and_dependencies(self):
+        contents = run("dpkg-deb", "-c", self.deb)
         for path in FILES:
             self.assertIn("./" + path, contents)
-        depends = run("dpkg-deb", "-f", deb, "Depends")
-        for library in ("libqt6widgets6", "libqt6gui6", "libqt6core6", "libc6", "libstdc++6"):
-            self.assertIn(library, depends)
-        self.assertIn("qt6-wayland", run("dpkg-deb", "-f", deb, "Recommends"))
-        self.assertEqual(run("dpkg-deb", "-f", deb, "Package").strip(), "zelgo")
+        depends = package_names(self.field("Depends"))
+        for package in ("libqt6widgets6", "libqt6gui6", "libqt6core6", "libc6", "libstdc++6",
+                        "fonts-dejavu-core", "fonts-dejavu-extra"):
+            self.assertIn(package, depends)
+        self.assertIn("qt6-wayland", self.field("Recommends"))
+        self.assertEqual(self.field("Package"), "zelgo")
+        self.assertEqual(self.field("Section"), "games")
+
+    def test_lintian_finds_nothing(self):
+        done = subprocess.run(["lintian", "--info", "--fail-on", "error,warning", self.deb],
+                              capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertEqual(done.stdout.strip(), "", "no tag, not even an informational one")
+
+    def test_every_font_the_program_opens_comes_with_its_dependencies(self):
+        root = os.path.join(self.stage, "root")
+        run("dpkg-deb", "-x", self.deb, root)
+        trace = os.path.join(self.stage, "trace")
+        server = XServer()
+        proc = subprocess.Popen(["strace", "-f", "-qq", "-e", "trace=open,openat", "-e", "signal=none", "-o", trace,
+                                 os.path.join(root, BINARY)], env=server.env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True)
+        try:
+            window = wait_until(lambda: server.run("xdotool", "search", "--onlyvisible", "--name", "Zelgo",
+                                                   check=False).split(), timeout=20)
+            self.assertTrue(window, "the window did not appear: " + (proc.stderr.read() if proc.poll() else ""))
+            # Draw the overlays and the popup menu, so that every face has been used.
+            self.assertTrue(wait_until(lambda: server.screenshot().bounds_of(BLUE, (0, 0, 1279, 1023))),
+                            "no MCP line")
+            before = set(server.run("xdotool", "search", "--onlyvisible", "--name", "", check=False).split())
+            server.run("xdotool", "mousemove", "--window", window[0], "100", "200", "click", "3")
+            self.assertTrue(wait_until(lambda: set(server.run("xdotool", "search", "--onlyvisible", "--name", "",
+                                                              check=False).split()) - before), "no popup menu")
+            pid = int(server.run("xdotool", "getwindowpid", window[0]))
+            server.run("xdotool", "key", "Escape")
+            os.kill(pid, signal.SIGTERM)
+            proc.wait(timeout=30)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+            proc.stderr.close()
+            server.stop()
+
+        with open(trace) as f:
+            opened = {m.group(1) for m in re.finditer(r'open(?:at)?\((?:[^,]*, )?"([^"]+)".*= \d+', f.read())}
+        fonts = sorted(path for path in opened if FONT_FILE.search(path))
+        self.assertTrue(fonts, "no font file opened")
+        owners = {}
+        for line in run("dpkg", "-S", *fonts).splitlines():
+            packages, _, path = line.rpartition(": ")
+            if not packages.startswith("diversion"):
+                owners[path] = [p.strip().split(":")[0] for p in packages.split(",")]
+        closure = dependency_closure(package_names(self.field("Depends")))
+        for path in fonts:
+            with self.subTest(path):
+                self.assertIn(path, owners, "belongs to no package")
+                self.assertTrue(set(owners[path]) & closure, "%s is not among the dependencies" % owners[path])
 
 
 if __name__ == "__main__":

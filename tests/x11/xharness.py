@@ -103,10 +103,10 @@ class XServer:
 class Program:
     """The program in its own window; coordinates given to its methods are client coordinates."""
 
-    def __init__(self, server, binary, env=None):
+    def __init__(self, server, binary, env=None, args=()):
         self.server = server
         self.log = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen([binary], env=dict(server.env, **(env or {})), stdout=self.log,
+        self.proc = subprocess.Popen([binary, *args], env=dict(server.env, **(env or {})), stdout=self.log,
                                      stderr=subprocess.STDOUT)
         self.window = wait_until(self._find_window)
         if not self.window:

@@ -1,0 +1,47 @@
+"""The set-up that scripts/run and scripts/test share, for a user who is not root and has no sudo."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+LIB = os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "lib.sh")
+TOOLS = ("bash", "cat", "dirname", "dpkg-query", "grep", "id")  # all lib.sh calls before installing
+
+
+class SetUpTest(unittest.TestCase):
+    def setUp(self):
+        self.home = tempfile.mkdtemp(prefix="zelgo-setup-")
+        os.chmod(self.home, 0o755)
+        shutil.copy(LIB, self.home)
+        self.bin = os.path.join(self.home, "bin")
+        os.mkdir(self.bin)
+        for tool in TOOLS:
+            os.symlink(shutil.which(tool), os.path.join(self.bin, tool))
+
+    def tearDown(self):
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def ensure(self, *packages):
+        command = [os.path.join(self.bin, "bash"), "-c", 'source lib.sh; ensure_packages "$@"; echo ready', "setup", *packages]
+        if os.geteuid() == 0:
+            command = [shutil.which("setpriv"), "--reuid=65534", "--regid=65534", "--clear-groups", *command]
+        return subprocess.run(command, cwd=self.home, env={"PATH": self.bin, "HOME": self.home},
+                              capture_output=True, text=True, timeout=60)
+
+    def test_missing_packages_stop_with_the_command_to_run_as_root(self):
+        done = self.ensure("bash", "zelgo-no-such-package", "zelgo-nor-this-one")
+        self.assertEqual(done.returncode, 1, done.stderr)
+        self.assertNotIn("ready", done.stdout)
+        self.assertIn("missing: zelgo-no-such-package zelgo-nor-this-one\n", done.stderr)
+        self.assertIn("    apt-get install zelgo-no-such-package zelgo-nor-this-one\n", done.stderr)
+        self.assertNotIn("not found", done.stderr)
+
+    def test_nothing_to_do_when_everything_is_installed(self):
+        done = self.ensure("bash", "dpkg")
+        self.assertEqual((done.returncode, done.stdout, done.stderr), (0, "ready\n", ""))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,95 @@
+"""The program's command line, with and without a display, and the ways it ends."""
+
+import os
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from xharness import Program, XServer, wait_until  # noqa: E402
+
+BINARY = os.environ["ZELGO_BINARY"]
+VERSION = os.environ["ZELGO_VERSION"]
+
+
+def without_display():
+    env = dict(os.environ)
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"):
+        env.pop(name, None)
+    return env
+
+
+class WithoutDisplayTest(unittest.TestCase):
+    def test_prints_or_refuses_and_exits(self):
+        cases = [
+            # arguments, exit status, standard output, standard error (parts of them)
+            (["--help"], 0, "Usage: zelgo [options]", ""),
+            (["-h"], 0, "-v, --version", ""),
+            (["--version"], 0, "zelgo %s\n" % VERSION, ""),
+            (["--bogus"], 1, "", "zelgo: Unknown option 'bogus'."),
+            (["-platform"], 1, "", "Missing value after '-platform'"),
+            (["stray"], 1, "", "Unknown argument 'stray'"),
+        ]
+        for args, status, out, err in cases:
+            with self.subTest(args=args):
+                done = subprocess.run([BINARY, *args], env=without_display(), capture_output=True, text=True,
+                                      timeout=60)
+                self.assertEqual(done.returncode, status, done.stderr)
+                self.assertIn(out, done.stdout)
+                self.assertIn(err, done.stderr)
+                if status == 0:
+                    self.assertEqual(done.stderr, "")
+                else:
+                    self.assertEqual(done.stdout, "")
+                    self.assertLess(len(done.stderr.splitlines()), 3, "a short message")
+
+
+class UnderWindowManagerTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = XServer()
+        cls.wm = subprocess.Popen(["openbox"], env=cls.server.env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        managed = wait_until(lambda: "window id" in cls.server.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
+                                                                   check=False))
+        if not managed:
+            cls.tearDownClass()
+            raise RuntimeError("openbox did not start")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wm.terminate()
+        cls.wm.wait(timeout=10)
+        cls.server.stop()
+
+    def assert_ends_well(self, app):
+        ended = wait_until(lambda: not app.alive(), timeout=20)
+        self.assertTrue(ended, "the program is still running")
+        self.assertEqual(app.proc.returncode, 0, app.output())
+
+    def test_toolkit_options_reach_the_toolkit(self):
+        # DISPLAY names no server: the window can only come up through -display.
+        app = Program(self.server, BINARY, env={"DISPLAY": ":65000"},
+                      args=["-display", self.server.display, "-geometry", "400x300+10+20"])
+        try:
+            self.assertEqual((app.x, app.y, app.width, app.height)[2:], (400, 300))
+        finally:
+            app.close()
+
+    def test_quit_shortcut_and_closing_end_the_program(self):
+        ways = {
+            "Ctrl+Q": lambda app: self.server.run("xdotool", "windowactivate", "--sync", app.window, "key", "ctrl+q"),
+            "closing the window": lambda app: self.server.run("wmctrl", "-i", "-c", app.window),
+        }
+        for name, end in ways.items():
+            with self.subTest(name):
+                app = Program(self.server, BINARY)
+                try:
+                    end(app)
+                    self.assert_ends_well(app)
+                finally:
+                    app.close()
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
