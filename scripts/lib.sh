@@ -39,7 +39,15 @@ ensure_packages() {
         missing_packages_message "${missing[@]}"
 }
 
-# configure_and_build PRESET: the configure and build presets of that name in CMakePresets.json.
-configure_and_build() {
+# build_preset PRESET: the configure and build presets of that name in CMakePresets.json.
+build_preset() {
     (cd "$ROOT" && cmake --preset "$1" && cmake --build --preset "$1" --parallel)
+}
+
+# configure_and_build DIR [cmake options...], for builds no preset describes.
+configure_and_build() {
+    local dir=$1
+    shift
+    cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
+    cmake --build "$dir" --parallel
 }
