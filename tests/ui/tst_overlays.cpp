@@ -53,6 +53,9 @@ QImage Reference(QSize Size, const QString &Text, QRgb Colour, int X, int Y)
 
 int LineHeight() { return QFontMetrics(PaintBoxFont()).height(); }
 
+// Device pixels a pixel: whole, and the fractional ratios that screens are commonly scaled by.
+constexpr qreal Ratios[] = {1, 1.25, 1.5, 1.75, 2};
+
 }  // namespace
 
 class TestOverlays : public QObject {
@@ -216,7 +219,7 @@ private slots:
     {
         QTest::addColumn<qreal>("Ratio");
         QTest::addColumn<bool>("OnItsWay");
-        for (const qreal Ratio : {1.0, 1.25, 1.5, 1.75, 2.0})
+        for (const qreal Ratio : Ratios)
             for (const bool OnItsWay : {false, true})
                 QTest::newRow(qPrintable(QStringLiteral("%1 device pixels a pixel, %2")
                                              .arg(Ratio)
@@ -284,7 +287,7 @@ private slots:
     void eachLinesInkLiesInItsTextBox_data()
     {
         QTest::addColumn<qreal>("Ratio");
-        for (const qreal Ratio : {1.0, 1.25, 1.5, 1.75, 2.0})
+        for (const qreal Ratio : Ratios)
             QTest::newRow(qPrintable(QStringLiteral("%1 device pixels a pixel").arg(Ratio))) << Ratio;
     }
     void eachLinesInkLiesInItsTextBox()
