@@ -33,8 +33,6 @@ void TTextLine::Place(QPoint TopLeft, const QColor &Colour)
 
 void TTextLine::Draw(QPainter &Canvas, int Ascent) const
 {
-    if (Current.empty())
-        return;
     Canvas.setPen(Ink);
     Canvas.drawGlyphRun(QPointF(At.x(), At.y() + Ascent), Run);
 }
