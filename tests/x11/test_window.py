@@ -109,7 +109,8 @@ class WindowTest(unittest.TestCase):
     def test_menu_item_hides_and_shows_its_overlay(self):
         blue = (0, 0, 255)
         area = self.app.client_area()
-        self.assertIsNotNone(self.server.screenshot().bounds_of(blue, area), "the MCP line is shown at start")
+        self.assertTrue(wait_until(lambda: self.server.screenshot().bounds_of(blue, area) is not None),
+                        "the MCP line is shown at start")
 
         self.open_menu_and_pick(1)
         self.assertTrue(wait_until(lambda: self.server.screenshot().bounds_of(blue, area) is None),
