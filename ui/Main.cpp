@@ -94,10 +94,8 @@ void TFAnim::CreateComponents()
     CBxFreeze->setAccessibleName(CBxFreeze->text());
     setTabOrder(CBxFollowCursor, CBxFreeze);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     auto AddItem = [this](const char *Name, const QString &Caption) {
-        QAction *Item = PopupMenu1->addAction(Caption);
+        auto *Item = new QAction(Caption, this);
         Item->setObjectName(QString::fromLatin1(Name));
         Item->setCheckable(true);
         Item->setChecked(true);
@@ -114,7 +112,7 @@ void TFAnim::ConnectHandlers()
 {
     connect(PBFrame, &TPaintBox::Paint, this, &TFAnim::PBFramePaint);
     connect(PBFrame, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &At) { PopupMenu1->popup(PBFrame->mapToGlobal(At)); });
+            [this](const QPoint &At) { OpenPopupMenu(At); });
     connect(Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(); }); });
     connect(CBxFollowCursor, &QCheckBox::toggled, this, [this] { Guarded([this] { CBxFollowCursorClick(); }); });
     connect(CBxFreeze, &QCheckBox::toggled, this, [this] { Guarded([this] { CBxFreezeClick(); }); });
@@ -130,23 +128,46 @@ void TFAnim::FormCreate()
     SetUpScene(PBFrame->width(), PBFrame->height());
 }
 
+void TFAnim::OpenPopupMenu(const QPoint &At)
+{
+    if (PopupMenu1 == nullptr) {
+        // Made on first use: most runs never open it, and a menu is not cheap to start with.
+        PopupMenu1 = new QMenu(this);
+        PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+        PopupMenu1->addActions({ShowZelgoInfos, ShowMCPInfos, ShowGTCInfos});
+    }
+    PopupMenu1->popup(PBFrame->mapToGlobal(At));
+}
+
+TOverlayInput TFAnim::OverlayInput(std::uint32_t Now) const
+{
+    TOverlayInput In;
+    In.ShowZelgoInfos = ShowZelgoInfos->isChecked();
+    In.ShowMCPInfos = ShowMCPInfos->isChecked();
+    In.ShowGTCInfos = ShowGTCInfos->isChecked();
+    In.Size = PBFrame->size();
+    In.Target = MCP;
+    In.Chain = &Chasers;
+    In.Now = Now;
+    In.LastTick = LastTick;
+    In.Interval = static_cast<std::uint32_t>(Timer1->interval());
+    In.DecimalSeparator = Separator;
+    return In;
+}
+
 void TFAnim::PBFramePaint(QPainter &Canvas)
 {
+    // A paint the ticks did not ask for (an expose, a resize) shows the time it is painted at,
+    // so what the screen shows is known again only after the next tick repaints it whole.
+    const bool Asked = TickNow.has_value();
+    bool Drawn = false;
     Guarded([&] {
         DrawScene(Canvas, PBFrame->size(), Chasers, MCP, CBxFollowCursor->isChecked(), Discs);
-        TOverlayInput In;
-        In.ShowZelgoInfos = ShowZelgoInfos->isChecked();
-        In.ShowMCPInfos = ShowMCPInfos->isChecked();
-        In.ShowGTCInfos = ShowGTCInfos->isChecked();
-        In.Size = PBFrame->size();
-        In.Target = MCP;
-        In.Chain = &Chasers;
-        In.Now = GetTickCount();
-        In.LastTick = LastTick;
-        In.Interval = static_cast<std::uint32_t>(Timer1->interval());
-        In.DecimalSeparator = Separator;
-        Overlays.Draw(Canvas, In);
+        Overlays.Draw(Canvas, OverlayInput(Asked ? *TickNow : GetTickCount()));
+        Drawn = true;
     });
+    if (!Asked || !Drawn)
+        Shown.reset();
     ProbePaintDone();
 }
 
@@ -156,7 +177,22 @@ void TFAnim::Timer1Timer()
     const TRect Surface{0, 0, PBFrame->width(), PBFrame->height()};
     if (!TickScene(CBxFollowCursor->isChecked(), CursorQuery, Surface, width(), height()))
         throw std::runtime_error("The cursor position could not be read.");
-    PBFrame->repaint();
+    RepaintChanges();
+}
+
+void TFAnim::RepaintChanges()
+{
+    // The performance line is read once, here, so that the region and the paint agree on it.
+    const std::uint32_t Now = GetTickCount();
+    const bool Dot = !CBxFollowCursor->isChecked();
+    TFrameShown Next = FrameShown(OverlayInput(Now), Dot, PBFrame->font(), LineBoxes);
+    TickRegion = Shown ? DamageBetween(*Shown, Next) : QRegion(PBFrame->rect());
+    Shown = std::move(Next);
+    if (TickRegion.isEmpty())
+        return;
+    TickNow = Now;
+    PBFrame->repaint(TickRegion);
+    TickNow.reset();
 }
 
 void TFAnim::CBxFollowCursorClick()

@@ -1,0 +1,153 @@
+#include "Damage.h"
+
+#include "DiscSprites.h"
+#include "ScenePainter.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// Room on every side of a box for pixels that a fractional device pixel ratio rounds outward.
+constexpr int Slack = 1;
+// Segment pieces are at most this long along their longer axis.
+constexpr int SegmentPiece = 12;
+// A box joins a group of boxes when that adds no more than this many pixels that need no paint.
+constexpr std::int64_t JoinWaste = 64;
+
+constexpr int DotHalf = 2;
+
+std::int64_t Area(const QRect &R) { return std::int64_t{R.width()} * R.height(); }
+
+// Pixels the union paints that neither box needed; negative when the boxes overlap.
+std::int64_t Waste(const QRect &A, const QRect &B) { return Area(A | B) - Area(A) - Area(B); }
+
+void AddIfChanged(const QRect &Before, const QRect &Now, bool Changed, std::vector<QRect> &Boxes)
+{
+    if (!Changed)
+        return;
+    if (!Before.isEmpty())
+        Boxes.push_back(Before);
+    if (!Now.isEmpty())
+        Boxes.push_back(Now);
+}
+
+}  // namespace
+
+QRect DiscBox(const TChaser &C, int Index)
+{
+    const int R = DiscRadius(Index) + TDiscSprites::SpriteMargin + Slack;
+    return QRect(C.X - R, C.Y - R, 2 * R, 2 * R);
+}
+
+QRect DotBox(TPoint Target)
+{
+    const int R = DotHalf + Slack;
+    return QRect(Target.X - R, Target.Y - R, 2 * R, 2 * R);
+}
+
+void AddSegmentBoxes(TPoint From, TPoint To, std::vector<QRect> &Boxes)
+{
+    const std::int64_t DX = std::int64_t{To.X} - From.X;
+    const std::int64_t DY = std::int64_t{To.Y} - From.Y;
+    const std::int64_t Long = std::max(std::llabs(DX), std::llabs(DY));
+    if (Long == 0)
+        return;  // a line without length draws nothing
+    const std::int64_t Pieces = (Long + SegmentPiece - 1) / SegmentPiece;
+    auto PointAt = [&](std::int64_t I) {
+        return QPoint(static_cast<int>(From.X + DX * I / Pieces), static_cast<int>(From.Y + DY * I / Pieces));
+    };
+    QPoint A = PointAt(0);
+    for (std::int64_t I = 1; I <= Pieces; ++I) {
+        const QPoint B = PointAt(I);
+        // An aliased line keeps within half a pixel of its ideal course; one more covers the
+        // rounding of the piece ends.
+        Boxes.push_back(QRect(A, B).normalized().adjusted(-1 - Slack, -1 - Slack, 1 + Slack, 1 + Slack));
+        A = B;
+    }
+}
+
+std::vector<QRect> MergeBoxes(std::vector<QRect> Boxes, int MaxCount)
+{
+    // One pass puts each box into the group it adds least waste to, so that the pairwise
+    // merges below run over a handful of groups, not over every box.
+    std::vector<QRect> Groups;
+    for (const QRect &Box : Boxes) {
+        if (Box.isEmpty())
+            continue;
+        auto Best = Groups.end();
+        std::int64_t BestWaste = JoinWaste + 1;
+        for (auto G = Groups.begin(); G != Groups.end(); ++G) {
+            const std::int64_t W = Waste(*G, Box);
+            if (W < BestWaste) {
+                BestWaste = W;
+                Best = G;
+            }
+        }
+        if (Best != Groups.end())
+            *Best |= Box;
+        else
+            Groups.push_back(Box);
+    }
+    // Then the cheapest pair is merged while there are too many groups or two overlap, so that
+    // the display is asked for no pixel twice.
+    for (;;) {
+        std::size_t BestI = 0, BestJ = 0;
+        std::int64_t BestWaste = 0;
+        bool Found = false;
+        for (std::size_t I = 0; I < Groups.size(); ++I)
+            for (std::size_t J = I + 1; J < Groups.size(); ++J) {
+                const bool Overlap = Groups[I].intersects(Groups[J]);
+                if (!Overlap && static_cast<int>(Groups.size()) <= MaxCount)
+                    continue;
+                const std::int64_t W = Overlap ? Waste(Groups[I], Groups[J]) - Area(Groups[I] | Groups[J])
+                                               : Waste(Groups[I], Groups[J]);
+                if (!Found || W < BestWaste) {
+                    Found = true;
+                    BestWaste = W;
+                    BestI = I;
+                    BestJ = J;
+                }
+            }
+        if (!Found)
+            return Groups;
+        Groups[BestI] |= Groups[BestJ];
+        Groups.erase(Groups.begin() + static_cast<std::ptrdiff_t>(BestJ));
+    }
+}
+
+QRegion DamageBetween(const TFrameShown &Before, const TFrameShown &Now)
+{
+    if (Before.Size != Now.Size)
+        return QRegion(QRect(QPoint(0, 0), Now.Size));
+    std::vector<QRect> Boxes;
+    for (int K = 0; K < ChaserCount; ++K) {
+        const TChaser &B = Before.Chain[K], &N = Now.Chain[K];
+        const bool Moved = B.X != N.X || B.Y != N.Y;
+        AddIfChanged(DiscBox(B, K), DiscBox(N, K), Moved || B.Color != N.Color, Boxes);
+        if (K == 0)
+            continue;
+        const TChaser &BP = Before.Chain[K - 1], &NP = Now.Chain[K - 1];
+        if (Moved || BP.X != NP.X || BP.Y != NP.Y || B.Color != N.Color) {
+            AddSegmentBoxes(TPoint{BP.X, BP.Y}, TPoint{B.X, B.Y}, Boxes);
+            AddSegmentBoxes(TPoint{NP.X, NP.Y}, TPoint{N.X, N.Y}, Boxes);
+        }
+    }
+    AddIfChanged(Before.Dot ? DotBox(Before.Target) : QRect(), Now.Dot ? DotBox(Now.Target) : QRect(),
+                 Before.Dot != Now.Dot || (Now.Dot && Before.Target != Now.Target), Boxes);
+    const std::size_t Lines = std::max(Before.Lines.size(), Now.Lines.size());
+    for (std::size_t I = 0; I < Lines; ++I) {
+        const TLineShown None;
+        const TLineShown &B = I < Before.Lines.size() ? Before.Lines[I] : None;
+        const TLineShown &N = I < Now.Lines.size() ? Now.Lines[I] : None;
+        AddIfChanged(B.Box, N.Box, !(B == N), Boxes);
+    }
+    const QRect Surface(QPoint(0, 0), Now.Size);
+    for (QRect &Box : Boxes)
+        Box &= Surface;
+    const std::vector<QRect> Merged = MergeBoxes(std::move(Boxes), MaxDamageRects);
+    QRegion Region;
+    Region.setRects(Merged.data(), static_cast<int>(Merged.size()));
+    return Region;
+}
