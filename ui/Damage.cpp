@@ -1,6 +1,5 @@
 #include "Damage.h"
 
-#include "DiscSprites.h"
 #include "ScenePainter.h"
 
 #include <algorithm>
@@ -37,7 +36,8 @@ void AddIfChanged(const QRect &Before, const QRect &Now, bool Changed, std::vect
 
 QRect DiscBox(const TChaser &C, int Index)
 {
-    const int R = DiscRadius(Index) + TDiscSprites::SpriteMargin + Slack;
+    // The sprite's margin round the disc is transparent: only the disc's own box changes.
+    const int R = DiscRadius(Index) + Slack;
     return QRect(C.X - R, C.Y - R, 2 * R, 2 * R);
 }
 
@@ -148,6 +148,7 @@ QRegion DamageBetween(const TFrameShown &Before, const TFrameShown &Now)
         Box &= Surface;
     const std::vector<QRect> Merged = MergeBoxes(std::move(Boxes), MaxDamageRects);
     QRegion Region;
-    Region.setRects(Merged.data(), static_cast<int>(Merged.size()));
+    for (const QRect &Box : Merged)
+        Region += Box;  // setRects() would want them banded already
     return Region;
 }
