@@ -26,12 +26,25 @@ constexpr int Interval = 40;
 constexpr std::array<QRect, 4> Boxes{QRect(40, 60, 92, 92), QRect(220, 150, 92, 92), QRect(380, 300, 92, 92),
                                      QRect(100, 340, 92, 92)};
 
+// As the instrumented program does with ZELGO_QUIT_AT_FIRST_FRAME set, for bench/startup.
+void QuitAtFirstFrame()
+{
+    static bool First = true;
+    if (First && qEnvironmentVariableIsSet("ZELGO_QUIT_AT_FIRST_FRAME"))
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    First = false;
+}
+
 class TWhite : public QWidget {
 public:
     explicit TWhite(QWidget *Parent = nullptr) : QWidget(Parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 protected:
-    void paintEvent(QPaintEvent *Event) override { QPainter(this).fillRect(Event->rect(), Qt::white); }
+    void paintEvent(QPaintEvent *Event) override
+    {
+        QPainter(this).fillRect(Event->rect(), Qt::white);
+        QuitAtFirstFrame();
+    }
 };
 
 // The program's widgets without its drawing: what any window of this make pays.
