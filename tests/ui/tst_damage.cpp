@@ -38,6 +38,8 @@ QImage OnScreen(const QWidget &Form)
 
 QString FirstDifference(const QImage &A, const QImage &B)
 {
+    if (A == B)
+        return {};
     if (A.size() != B.size())
         return QStringLiteral("sizes %1x%2 and %3x%4").arg(A.width()).arg(A.height()).arg(B.width()).arg(B.height());
     for (int Y = 0; Y < A.height(); ++Y)
