@@ -162,6 +162,7 @@ def main():
     parser.add_argument("--watch", required=True)
     parser.add_argument("--seconds", type=float, default=2.0)
     parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--before", help="an earlier build of the program, measured beside it")
     args = parser.parse_args()
 
     programs = {
@@ -173,6 +174,9 @@ def main():
         "tree, ticking": (args.floor, ("--idle",), False),
         "tree, pointer": (args.floor, ("--pointer",), False),
     }
+    if args.before:
+        programs["before, in motion"] = (args.before, (), False)
+        programs["before, at rest"] = (args.before, (), True)
     names = list(programs)
     results = {name: [] for name in names}
     began = time.monotonic()
@@ -214,7 +218,9 @@ def main():
         print("  %-42s %7.3f %8.3f-%-8.3f %6.2f %s" % (
             label, ratio, min(ratios), max(ratios), goal, "ok" if ratio <= goal else "MISSED"))
     for label, ours, floor in [("in motion / tree, 4 boxes", "ours, in motion", "tree, 4 boxes"),
-                               ("at rest / tree, pointer", "ours, at rest", "tree, pointer")]:
+                               ("at rest / tree, pointer", "ours, at rest", "tree, pointer")] + (
+                                  [("in motion / before", "ours, in motion", "before, in motion"),
+                                   ("at rest / before", "ours, at rest", "before, at rest")] if args.before else []):
         ratios = [a["sum"] / b["sum"] for a, b in zip(results[ours], results[floor]) if b["sum"]]
         print("  %-42s %7.3f %8.3f-%-8.3f   (no goal)" % (
             "client + server " + label, statistics.median(ratios), min(ratios), max(ratios)))

@@ -13,7 +13,7 @@ constexpr int Slack = 1;
 // Segment pieces are at most this long along their longer axis.
 constexpr int SegmentPiece = 12;
 // A box joins a group of boxes when that adds no more than this many pixels that need no paint.
-constexpr std::int64_t JoinWaste = 64;
+constexpr std::int64_t JoinWaste = 256;
 
 constexpr int DotHalf = 2;
 
@@ -91,30 +91,55 @@ std::vector<QRect> MergeBoxes(std::vector<QRect> Boxes, int MaxCount)
             Groups.push_back(Box);
     }
     // Then the cheapest pair is merged while there are too many groups or two overlap, so that
-    // the display is asked for no pixel twice.
+    // the display is asked for no pixel twice. Overlapping pairs go first, whatever they cost.
+    // The costs of the pairs are kept and only the merged group's are found again.
+    const std::size_t N = Groups.size();
+    auto Cost = [](const QRect &A, const QRect &B) {
+        return A.intersects(B) ? Waste(A, B) - Area(A | B) : Waste(A, B);
+    };
+    std::vector<std::int64_t> Costs(N * N);
+    for (std::size_t I = 0; I < N; ++I)
+        for (std::size_t J = I + 1; J < N; ++J)
+            Costs[I * N + J] = Cost(Groups[I], Groups[J]);
+    std::vector<bool> Alive(N, true);
+    std::size_t Count = N;
     for (;;) {
         std::size_t BestI = 0, BestJ = 0;
-        std::int64_t BestWaste = 0;
+        std::int64_t BestCost = 0;
         bool Found = false;
-        for (std::size_t I = 0; I < Groups.size(); ++I)
-            for (std::size_t J = I + 1; J < Groups.size(); ++J) {
-                const bool Overlap = Groups[I].intersects(Groups[J]);
-                if (!Overlap && static_cast<int>(Groups.size()) <= MaxCount)
+        for (std::size_t I = 0; I < N; ++I) {
+            if (!Alive[I])
+                continue;
+            for (std::size_t J = I + 1; J < N; ++J) {
+                if (!Alive[J])
                     continue;
-                const std::int64_t W = Overlap ? Waste(Groups[I], Groups[J]) - Area(Groups[I] | Groups[J])
-                                               : Waste(Groups[I], Groups[J]);
-                if (!Found || W < BestWaste) {
+                const std::int64_t C = Costs[I * N + J];
+                const bool Overlap = C < 0 && Groups[I].intersects(Groups[J]);
+                if (!Overlap && Count <= static_cast<std::size_t>(MaxCount))
+                    continue;
+                if (!Found || C < BestCost) {
                     Found = true;
-                    BestWaste = W;
+                    BestCost = C;
                     BestI = I;
                     BestJ = J;
                 }
             }
+        }
         if (!Found)
-            return Groups;
+            break;
         Groups[BestI] |= Groups[BestJ];
-        Groups.erase(Groups.begin() + static_cast<std::ptrdiff_t>(BestJ));
+        Alive[BestJ] = false;
+        --Count;
+        for (std::size_t K = 0; K < N; ++K)
+            if (Alive[K] && K != BestI)
+                Costs[std::min(K, BestI) * N + std::max(K, BestI)] = Cost(Groups[std::min(K, BestI)], Groups[std::max(K, BestI)]);
     }
+    std::vector<QRect> Merged;
+    Merged.reserve(Count);
+    for (std::size_t I = 0; I < N; ++I)
+        if (Alive[I])
+            Merged.push_back(Groups[I]);
+    return Merged;
 }
 
 QRegion DamageBetween(const TFrameShown &Before, const TFrameShown &Now)
