@@ -15,8 +15,8 @@ from xharness import XServer, status_kib  # noqa: E402
 # the X server, which costs start-up time that is not the program's.
 NO_SESSION_BUS = "unix:abstract=zelgo-bench-no-session-bus"
 
-SETTLE = 0.8        # seconds after the start left out of the CPU figures
-LANDING = 2.5       # further seconds for the chain to land at the pointer before "at rest"
+SETTLE = 0.6        # seconds after the start left out of the CPU figures
+LANDING = 2.0       # further seconds for the chain to land at the pointer before "at rest"
 SAMPLE = 0.1        # seconds between memory samples
 
 
