@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
+#include <QtMath>
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +29,15 @@ const std::vector<TFrameState> &Frames()
     return Recorded;
 }
 
-void PaintOurs(benchmark::State &State, bool Overlays)
+// The frame at a device pixel ratio, as a screen scaled by it would take it.
+QImage FrameImage(qreal Ratio)
+{
+    QImage Image(QSize(qCeil(FrameSize.width() * Ratio), qCeil(FrameSize.height() * Ratio)), QImage::Format_RGB32);
+    Image.setDevicePixelRatio(Ratio);
+    return Image;
+}
+
+void PaintOurs(benchmark::State &State, bool Overlays, qreal Ratio = 1)
 {
     InstallFontSubstitutes();
     TFAnim Form;
@@ -37,7 +46,7 @@ void PaintOurs(benchmark::State &State, bool Overlays)
     Form.ShowMCPInfos->setChecked(Overlays);
     Form.ShowGTCInfos->setChecked(Overlays);
     const TTickSource Previous = SetTickSource(&BenchTicks);
-    QImage Image(FrameSize, QImage::Format_RGB32);
+    QImage Image = FrameImage(Ratio);
     const QFont Font = PaintBoxFont();
     std::size_t I = 0;
     for (auto _ : State) {
@@ -60,13 +69,19 @@ BENCHMARK(BM_Frame_Ours);
 void BM_Frame_OursNoOverlays(benchmark::State &State) { PaintOurs(State, false); }
 BENCHMARK(BM_Frame_OursNoOverlays);
 
+void BM_Frame_Ours_Ratio1_5(benchmark::State &State) { PaintOurs(State, true, 1.5); }
+BENCHMARK(BM_Frame_Ours_Ratio1_5);
+
+void BM_Frame_Ours_Ratio2(benchmark::State &State) { PaintOurs(State, true, 2); }
+BENCHMARK(BM_Frame_Ours_Ratio2);
+
 QColor Bgr(std::int32_t C) { return QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF); }
 
 // The same frame as the least Qt program would paint it: straight QPainter calls, the texts
 // formatted and laid out anew every time.
-void BM_Floor_PlainQt(benchmark::State &State)
+void PaintPlainQt(benchmark::State &State, qreal Ratio)
 {
-    QImage Image(FrameSize, QImage::Format_RGB32);
+    QImage Image = FrameImage(Ratio);
     QFont Font(QStringLiteral("DejaVu Sans Condensed"));
     Font.setPixelSize(11);
     Font.setBold(true);
@@ -76,7 +91,7 @@ void BM_Floor_PlainQt(benchmark::State &State)
         const TFrameState &F = Frames()[I++ % Frames().size()];
         QPainter P(&Image);
         P.setFont(Font);
-        P.fillRect(Image.rect(), Qt::white);
+        P.fillRect(QRect(QPoint(0, 0), FrameSize), Qt::white);
         for (int K = 1; K < 10; ++K) {
             P.setPen(Bgr(F.Chain[K].Color));
             P.drawLine(F.Chain[K - 1].X, F.Chain[K - 1].Y, F.Chain[K].X, F.Chain[K].Y);
@@ -103,7 +118,15 @@ void BM_Floor_PlainQt(benchmark::State &State)
                    QString::asprintf("FPS : %.2f (%.3d ms | %.3d ms | %d ZelgoObj)", 1000.0 / 41, 40, 1, 10));
     }
 }
+
+void BM_Floor_PlainQt(benchmark::State &State) { PaintPlainQt(State, 1); }
 BENCHMARK(BM_Floor_PlainQt);
+
+void BM_Floor_PlainQt_Ratio1_5(benchmark::State &State) { PaintPlainQt(State, 1.5); }
+BENCHMARK(BM_Floor_PlainQt_Ratio1_5);
+
+void BM_Floor_PlainQt_Ratio2(benchmark::State &State) { PaintPlainQt(State, 2); }
+BENCHMARK(BM_Floor_PlainQt_Ratio2);
 
 void BM_Floor_WhiteFill(benchmark::State &State)
 {

@@ -33,6 +33,8 @@ public:
         std::printf("\nRatios (lower is better):\n");
         Ratio("BM_Frame_Ours", "BM_Floor_PlainQt", "goal <= 0.50");
         Ratio("BM_Frame_OursNoOverlays", "BM_Floor_PlainQt", "");
+        Ratio("BM_Frame_Ours_Ratio1_5", "BM_Floor_PlainQt_Ratio1_5", "");
+        Ratio("BM_Frame_Ours_Ratio2", "BM_Floor_PlainQt_Ratio2", "");
         Ratio("BM_Frame_Ours", "BM_Floor_WhiteFill", "");
         Ratio("BM_Floor_WhiteFill", "BM_Floor_Memset", "");
     }
@@ -52,7 +54,7 @@ private:
         const auto A = Nanos.find(Ours), B = Nanos.find(Floor);
         if (A == Nanos.end() || B == Nanos.end() || B->second <= 0)
             return;
-        std::printf("  %-26s / %-20s = %6.3f  (%.1f us / %.1f us)  %s\n", Ours.c_str(), Floor.c_str(),
+        std::printf("  %-26s / %-25s = %6.3f  (%.1f us / %.1f us)  %s\n", Ours.c_str(), Floor.c_str(),
                     A->second / B->second, A->second / 1000, B->second / 1000, Goal);
     }
 

@@ -1,68 +1,29 @@
 #include "Format.h"
 
-#include <charconv>
+#include <QString>
+
 #include <clocale>
-#include <cmath>
 #include <langinfo.h>
 #include <locale.h>
-#include <system_error>
 
 std::string FormatInt(std::int64_t Value) { return std::to_string(Value); }
 
 std::string FormatInt3(std::int64_t Value)
 {
-    const bool Negative = Value < 0;
-    // Through unsigned so that the most negative value has a magnitude too.
-    const std::uint64_t Magnitude = Negative ? 0 - static_cast<std::uint64_t>(Value) : static_cast<std::uint64_t>(Value);
-    std::string Digits = std::to_string(Magnitude);
-    if (Digits.size() < 3)
-        Digits.insert(0, 3 - Digits.size(), '0');
-    return Negative ? "-" + Digits : Digits;
+    return QString::asprintf("%.3lld", static_cast<long long>(Value)).toStdString();
 }
 
 std::string FormatFixed2(double Value, std::string_view DecimalSeparator)
 {
-    if (std::isnan(Value))
-        return "NAN";
-    if (std::isinf(Value))
-        return Value < 0 ? "-INF" : "INF";
-
-    // A double's fraction has at most as many decimal digits as its lowest bit has binary
-    // places, so printing that many digits gives the exact value to round by hand.
-    int Precision = 3;
-    if (Value != 0) {
-        const int LowestBit = std::ilogb(Value) - 52;
-        if (-LowestBit > Precision)
-            Precision = std::min(-LowestBit, 1074);
-    }
-    char Buffer[1500];
-    const auto [End, Error] = std::to_chars(Buffer, Buffer + sizeof Buffer, std::fabs(Value),
-                                            std::chars_format::fixed, Precision);
-    if (Error != std::errc{})
-        return "NAN";
-    const std::string_view Exact(Buffer, static_cast<std::size_t>(End - Buffer));
-    const std::size_t Point = Exact.find('.');
-
-    // Keep two decimals; the rest is at least half a unit exactly when its first digit is >= 5.
-    std::string Digits(Exact.substr(0, Point));
-    Digits.append(Exact.substr(Point + 1, 2));
-    if (Exact[Point + 3] >= '5') {
-        std::size_t I = Digits.size();
-        while (I > 0 && Digits[I - 1] == '9')
-            Digits[--I] = '0';
-        if (I == 0)
-            Digits.insert(0, 1, '1');
-        else
-            ++Digits[I - 1];
-    }
-
-    const bool AllZero = Digits.find_first_not_of('0') == std::string::npos;
-    std::string Out;
-    if (Value < 0 && !AllZero)
-        Out += '-';
-    Out.append(Digits, 0, Digits.size() - 2);
-    Out.append(DecimalSeparator);
-    Out.append(Digits, Digits.size() - 2, 2);
+    // Qt rounds the stored binary value half away from zero, as the overlays need; C's printf
+    // rounds its ties to even (15.625 -> "15.62"). Qt keeps the sign of a value that rounds to
+    // zero, which the overlays drop.
+    std::string Out = QString::number(Value, 'f', 2).toStdString();
+    if (Out.find_first_not_of("-0.") == std::string::npos && Out.front() == '-')
+        Out.erase(0, 1);
+    const std::size_t Point = Out.find('.');
+    if (Point != std::string::npos)
+        Out.replace(Point, 1, DecimalSeparator);
     return Out;
 }
 

@@ -3,7 +3,7 @@
 #include "OverlayText.h"
 #include "ScenePainter.h"
 
-#include <QPaintDevice>
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace {
@@ -17,55 +17,49 @@ constexpr QPoint PerformanceAt(5, 5);
 
 }  // namespace
 
-TTextFace &TOverlayPainter::FaceFor(const QPainter &Canvas)
-{
-    const qreal Ratio = Canvas.device() ? Canvas.device()->devicePixelRatioF() : 1.0;
-    if (!Face || !Face->Matches(Canvas.font(), Ratio)) {
-        // Lines keep the face they were set in and are set anew when it changes.
-        Face = std::make_unique<TTextFace>(Canvas.font(), Ratio);
-    }
-    return *Face;
-}
-
 void TOverlayPainter::Draw(QPainter &Canvas, const TOverlayInput &In)
 {
-    if (In.ShowMCPInfos)
-        DrawMCPInfos(Canvas, In);
+    Lay(In, Canvas.font());
+    Paint(Canvas);
+}
+
+void TOverlayPainter::Lay(const TOverlayInput &In, const QFont &Font)
+{
+    if (!Raw.isValid() || Font != Face) {
+        Face = Font;
+        Raw = QRawFont::fromFont(Font);
+        const QFontMetrics Metrics(Font);
+        Ascent = Metrics.ascent();
+        Height = Metrics.height();
+    }
+    ShownCount = 0;
+    const int W = In.Size.width(), H = In.Size.height();
+    if (In.ShowMCPInfos) {
+        MCPLine.SetText(MCPText(In.Target), Raw);
+        Show(MCPLine, QPoint(W - MCPLine.Width() - MCPRightGap, H - MCPFromBottom), ToQColor(clBlue));
+    }
     if (In.ShowZelgoInfos)
-        DrawZelgoInfos(Canvas, In);
-    if (In.ShowGTCInfos)
-        DrawGTCInfos(Canvas, In);
-}
-
-void TOverlayPainter::DrawMCPInfos(QPainter &Canvas, const TOverlayInput &In)
-{
-    const QColor Colour = ToQColor(clBlue);
-    Canvas.setPen(Colour);
-    TTextFace &F = FaceFor(Canvas);
-    MCPLine.SetText(MCPText(In.Target), F);
-    MCPLine.Draw(Canvas, In.Size.width() - MCPLine.Width() - MCPRightGap, In.Size.height() - MCPFromBottom, Colour, F);
-}
-
-void TOverlayPainter::DrawZelgoInfos(QPainter &Canvas, const TOverlayInput &In)
-{
-    TTextFace &F = FaceFor(Canvas);
-    const int Top = In.Size.height() - ChaserLinesFromBottom;
-    for (int I = 0; I < ChaserCount; ++I) {
-        const TChaser &C = (*In.Chain)[I];
-        const QColor Colour = ToQColor(C.IsAt(In.Target) ? clGreen : clBlack);
-        Canvas.setPen(Colour);
-        TTextLine &Line = ChaserLines[I];
-        Line.SetText(ChaserText(I, std::int64_t{In.Target.X} - C.X, std::int64_t{In.Target.Y} - C.Y), F);
-        Line.Draw(Canvas, ChaserLinesLeft, Top + ChaserLineStep * I, Colour, F);
+        for (int I = 0; I < ChaserCount; ++I) {
+            const TChaser &C = (*In.Chain)[I];
+            ChaserLines[I].SetText(ChaserText(I, std::int64_t{In.Target.X} - C.X, std::int64_t{In.Target.Y} - C.Y), Raw);
+            Show(ChaserLines[I], QPoint(ChaserLinesLeft, H - ChaserLinesFromBottom + ChaserLineStep * I),
+                 ToQColor(C.IsAt(In.Target) ? clGreen : clBlack));
+        }
+    if (In.ShowGTCInfos) {
+        const TPerformance Perf = MeasurePerformance(In.Now, In.LastTick, In.Interval);
+        PerformanceLine.SetText(PerformanceText(Perf, ChaserCount, In.DecimalSeparator), Raw);
+        Show(PerformanceLine, PerformanceAt, ToQColor(clGray));
     }
 }
 
-void TOverlayPainter::DrawGTCInfos(QPainter &Canvas, const TOverlayInput &In)
+void TOverlayPainter::Show(TTextLine &Line, QPoint TopLeft, const QColor &Colour)
 {
-    const QColor Colour = ToQColor(clGray);
-    Canvas.setPen(Colour);
-    const TPerformance Perf = MeasurePerformance(In.Now, In.LastTick, In.Interval);
-    TTextFace &F = FaceFor(Canvas);
-    PerformanceLine.SetText(PerformanceText(Perf, ChaserCount, In.DecimalSeparator), F);
-    PerformanceLine.Draw(Canvas, PerformanceAt.x(), PerformanceAt.y(), Colour, F);
+    Line.Place(TopLeft, Colour);
+    ShownLines[ShownCount++] = &Line;
+}
+
+void TOverlayPainter::Paint(QPainter &Canvas) const
+{
+    for (const TTextLine *Line : Shown())
+        Line->Draw(Canvas, Ascent);
 }

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "Scene.h"
-#include "TextFace.h"
 #include "TextLine.h"
 
+#include <QFont>
+#include <QRawFont>
 #include <QSize>
 
 #include <array>
 #include <cstdint>
-#include <memory>
+#include <span>
 #include <string_view>
 
 class QPainter;
@@ -27,20 +28,32 @@ struct TOverlayInput {
     std::string_view DecimalSeparator = ".";
 };
 
-// The three text overlays, drawn in the canvas's font over the scene. Holds only the glyphs
-// and lines it reuses from paint to paint.
+// The three text overlays, drawn in the canvas's font over the scene. Holds only the lines it
+// reuses from paint to paint.
 class TOverlayPainter {
 public:
     void Draw(QPainter &Canvas, const TOverlayInput &In);
 
-private:
-    TTextFace &FaceFor(const QPainter &Canvas);
-    void DrawMCPInfos(QPainter &Canvas, const TOverlayInput &In);
-    void DrawZelgoInfos(QPainter &Canvas, const TOverlayInput &In);
-    void DrawGTCInfos(QPainter &Canvas, const TOverlayInput &In);
+    // Formats and places the lines the input shows; a line whose text did not change keeps its glyphs.
+    void Lay(const TOverlayInput &In, const QFont &Font);
+    // Draws the lines as last laid.
+    void Paint(QPainter &Canvas) const;
 
-    std::unique_ptr<TTextFace> Face;
+    // The lines shown by the last Lay in drawing order, each with its text, colour and place.
+    std::span<const TTextLine *const> Shown() const { return std::span(ShownLines.data(), ShownCount); }
+    // The text box of a shown line in paint-surface pixels.
+    QRect BoxOf(const TTextLine &Line) const { return Line.Box(Height); }
+
+private:
+    void Show(TTextLine &Line, QPoint TopLeft, const QColor &Colour);
+
+    QFont Face;
+    QRawFont Raw;
+    int Ascent = 0;
+    int Height = 0;
     TTextLine MCPLine;
     std::array<TTextLine, ChaserCount> ChaserLines;
     TTextLine PerformanceLine;
+    std::array<const TTextLine *, ChaserCount + 2> ShownLines{};
+    std::size_t ShownCount = 0;
 };

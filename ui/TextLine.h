@@ -1,37 +1,36 @@
 #pragma once
 
 #include <QColor>
-#include <QImage>
-#include <QPointF>
-#include <QVector>
+#include <QGlyphRun>
+#include <QPoint>
+#include <QRect>
 
 #include <string>
 
 class QPainter;
-class TTextFace;
+class QRawFont;
 
-// One overlay line, kept as an image of its own until its text, colour or face changes.
-// Shaping text and rasterising glyphs are the dearest parts of a frame, and these lines need
-// neither anew: the glyphs come straight from the font's character map, advanced by their
-// widths without kerning, and are set from masks rasterised once per glyph.
+// One overlay line as a run of glyphs, found again only when its text or its font changes.
+// The glyphs come straight from the font's character map, advanced by their widths without
+// kerning or shaping, as a bitmap font sets them; Qt's glyph cache draws them at any pixel ratio.
 class TTextLine {
 public:
-    void SetText(const std::string &Text, const TTextFace &Face);
+    void SetText(const std::string &Text, const QRawFont &Font);
+    // Where the next Draw puts the text's top-left corner, and in which colour.
+    void Place(QPoint TopLeft, const QColor &Colour);
+    void Draw(QPainter &Canvas, int Ascent) const;
+
+    const std::string &Text() const { return Current; }
     int Width() const { return TextWidth; }
-    // (X, Y) is the top-left corner of the text.
-    void Draw(QPainter &Canvas, int X, int Y, const QColor &Colour, TTextFace &Face);
+    QPoint TopLeft() const { return At; }
+    const QColor &Colour() const { return Ink; }
+    // The text box: from the top-left corner, the advance wide and Height (ascent + descent) high.
+    QRect Box(int Height) const { return QRect(At, QSize(TextWidth, Height)); }
 
 private:
-    void Render(const QColor &Colour, TTextFace &Face);
-
     std::string Current;
-    quint64 CurrentFace = 0;  // generation of the face the glyphs come from
-    QVector<quint32> Glyphs;
-    QVector<qreal> Pens;  // each glyph's pen position, pixels from the text's left edge
+    QGlyphRun Run;
     int TextWidth = 0;
-
-    QImage Sprite;
-    QColor SpriteColour;
-    quint64 SpriteFace = 0;
-    bool SpriteStale = true;
+    QPoint At;
+    QColor Ink;
 };

@@ -2,16 +2,17 @@
 
 #include "Appearance.h"
 #include "DiscSprites.h"
+#include "OverlayPainter.h"
 #include "OverlayText.h"
 #include "Scene.h"
 #include "ScenePainter.h"
-#include "TextFace.h"
-#include "TextLine.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRegion>
+#include <QtMath>
 #include <QTest>
 
 #include <cstdlib>
@@ -51,6 +52,9 @@ QImage Reference(QSize Size, const QString &Text, QRgb Colour, int X, int Y)
 }
 
 int LineHeight() { return QFontMetrics(PaintBoxFont()).height(); }
+
+// Device pixels a pixel: whole, and the fractional ratios that screens are commonly scaled by.
+constexpr qreal Ratios[] = {1, 1.25, 1.5, 1.75, 2};
 
 }  // namespace
 
@@ -211,34 +215,120 @@ private slots:
         expectText(RenderFrame(*Form), QStringLiteral("FPS : 15,63 (040 ms | 024 ms | 10 ZelgoObj)"), Grey, 5, 5);
     }
 
-    void linesMatchTextDrawnInPlace_data()
+    void framesMatchQtsOwnTextAtEveryPixelRatio_data()
     {
         QTest::addColumn<qreal>("Ratio");
-        QTest::newRow("one device pixel per pixel") << 1.0;
-        QTest::newRow("two device pixels per pixel") << 2.0;
+        QTest::addColumn<bool>("OnItsWay");
+        for (const qreal Ratio : Ratios)
+            for (const bool OnItsWay : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1 device pixels a pixel, %2")
+                                             .arg(Ratio)
+                                             .arg(OnItsWay ? "chain on its way, comma" : "start")))
+                    << Ratio << OnItsWay;
     }
-    void linesMatchTextDrawnInPlace()
+    void framesMatchQtsOwnTextAtEveryPixelRatio()
     {
         QFETCH(qreal, Ratio);
-        const QFont Font = PaintBoxFont();
-        TTextFace Face(Font, Ratio);
-        for (const char *Text : {"[0] 0 x 0", "[7] -1234 x 56", "MCP: 278 x 233", "FPS : 24,39 (040 ms | -040 ms | 10 ZelgoObj)"}) {
-            QImage InPlace(QSize(300, 30) * Ratio, QImage::Format_RGB32);
-            InPlace.setDevicePixelRatio(Ratio);
-            InPlace.fill(Qt::white);
-            QImage Stamped = InPlace;
-            QPainter Direct(&InPlace);
-            Direct.setFont(Font);
-            Direct.setPen(QColor(0, 128, 0));
-            Direct.drawText(7, 9 + QFontMetrics(Font).ascent(), QString::fromLatin1(Text));
-            Direct.end();
-            QPainter Canvas(&Stamped);
-            TTextLine Line;
-            Line.SetText(Text, Face);
-            Line.Draw(Canvas, 7, 9, QColor(0, 128, 0), Face);
-            Canvas.end();
-            QVERIFY2(InPlace == Stamped, Text);
+        QFETCH(bool, OnItsWay);
+        const std::string_view Separator = OnItsWay ? "," : ".";
+        if (OnItsWay) {
+            Form->CBxFollowCursor->setChecked(true);
+            Form->SetCursorQuery([] { return std::optional<TPoint>(TPoint{178, 333}); });
+            for (int Tick = 0; Tick < 14; ++Tick)
+                Form->Timer1Timer();
+            qputenv("LC_NUMERIC", "de_DE.UTF-8");
+            QEvent Change(QEvent::LocaleChange);
+            QCoreApplication::sendEvent(Form.get(), &Change);
+            qunsetenv("LC_NUMERIC");
         }
+        LastTick = 1000;
+        FakeClock::Now = 1024;
+        const QSize Size = Form->PBFrame->size();
+        const QSize Device(qCeil(Size.width() * Ratio), qCeil(Size.height() * Ratio));
+
+        QImage Frame(Device, QImage::Format_RGB32);
+        Frame.setDevicePixelRatio(Ratio);
+        QPainter Canvas(&Frame);
+        Canvas.setFont(Form->PBFrame->font());
+        Form->PBFramePaint(Canvas);
+        Canvas.end();
+
+        // The same scene with every line drawn by QPainter::drawText where it belongs.
+        QImage Want(Device, QImage::Format_RGB32);
+        Want.setDevicePixelRatio(Ratio);
+        QPainter Direct(&Want);
+        TDiscSprites Discs;
+        DrawScene(Direct, Size, Chasers, MCP, OnItsWay, Discs);
+        const QFont Font = PaintBoxFont();
+        Direct.setFont(Font);
+        const int Ascent = QFontMetrics(Font).ascent();
+        const auto Text = [&](const std::string &Line, QRgb Colour, int X, int Y) {
+            Direct.setPen(QColor::fromRgb(Colour));
+            Direct.drawText(X, Y + Ascent, QString::fromStdString(Line));
+        };
+        const std::string Mcp = MCPText(MCP);
+        Text(Mcp, Blue, Size.width() - QFontMetrics(Font).horizontalAdvance(QString::fromStdString(Mcp)) - 8,
+             Size.height() - 22);
+        for (int I = 0; I < ChaserCount; ++I)
+            Text(ChaserText(I, MCP.X - Chasers[I].X, MCP.Y - Chasers[I].Y), Chasers[I].IsAt(MCP) ? Green : Black, 5,
+                 Size.height() - 154 + 14 * I);
+        Text(PerformanceText(MeasurePerformance(1024, 1000, 40), ChaserCount, Separator), Grey, 5, 5);
+        Direct.end();
+
+        int Differing = 0;
+        for (int Y = 0; Y < Device.height(); ++Y)
+            for (int X = 0; X < Device.width(); ++X)
+                Differing += Frame.pixel(X, Y) != Want.pixel(X, Y);
+        if (Differing != 0)
+            Frame.save(QStringLiteral("overlay-mismatch.png"));
+        QCOMPARE(Differing, 0);
+    }
+
+    void eachLinesInkLiesInItsTextBox_data()
+    {
+        QTest::addColumn<qreal>("Ratio");
+        for (const qreal Ratio : Ratios)
+            QTest::newRow(qPrintable(QStringLiteral("%1 device pixels a pixel").arg(Ratio))) << Ratio;
+    }
+    void eachLinesInkLiesInItsTextBox()
+    {
+        // Every glyph the lines use, in lines that reach the surface's edges.
+        QFETCH(qreal, Ratio);
+        const QSize Size(330, 160);
+        std::array<TChaser, ChaserCount> Chain = Chasers;
+        for (int I = 0; I < ChaserCount; ++I) {
+            Chain[I].X = -1234567890 + 123456789 * I;
+            Chain[I].Y = 98765 - 11111 * I;
+        }
+        TOverlayInput In;
+        In.Size = Size;
+        In.Target = TPoint{-2147483647, 2147483647};
+        In.Chain = &Chain;
+        In.Now = 1024;
+        In.LastTick = 1000;
+        In.Interval = 40;
+        In.DecimalSeparator = ",";
+        const QSize Device(qCeil(Size.width() * Ratio), qCeil(Size.height() * Ratio));
+        QImage Frame(Device, QImage::Format_RGB32);
+        Frame.setDevicePixelRatio(Ratio);
+        Frame.fill(Qt::white);
+        QPainter Canvas(&Frame);
+        Canvas.setFont(PaintBoxFont());
+        TOverlayPainter Overlays;
+        Overlays.Draw(Canvas, In);
+        Canvas.end();
+        QCOMPARE(Overlays.Shown().size(), std::size_t{ChaserCount + 2});
+        QRegion Boxes;
+        for (const TTextLine *Line : Overlays.Shown()) {
+            const QRect Box = Overlays.BoxOf(*Line);
+            QCOMPARE(Box.height(), LineHeight());
+            QCOMPARE(Box.width(), QFontMetrics(PaintBoxFont()).horizontalAdvance(QString::fromStdString(Line->Text())));
+            Boxes += QRectF(QPointF(Box.topLeft()) * Ratio, QSizeF(Box.size()) * Ratio).toAlignedRect();
+        }
+        for (int Y = 0; Y < Device.height(); ++Y)
+            for (int X = 0; X < Device.width(); ++X)
+                if (Frame.pixel(X, Y) != qRgb(255, 255, 255) && !Boxes.contains(QPoint(X, Y)))
+                    QFAIL(qPrintable(QStringLiteral("ink outside the text boxes at device pixel %1, %2").arg(X).arg(Y)));
     }
 
 private:

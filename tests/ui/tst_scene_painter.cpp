@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QPainter>
 #include <QTest>
+#include <QtMath>
 
 #include <cmath>
 #include <memory>
@@ -18,6 +19,26 @@ const QRgb White = Rgb(255, 255, 255);
 const QRgb Red = Rgb(255, 0, 0);
 
 QRgb ColourOf(int K) { return Plain(ToQColor(Chasers[K].Color).rgb()); }
+
+constexpr qreal Ratios[] = {1, 1.25, 1.5, 1.75, 2};
+
+// A box from From to To pixels on each axis, right and bottom edges excluded, covers these
+// device pixels where its edges fall between device pixels; where they fall inside one, that
+// pixel may or may not belong.
+bool WithinBox(const QRect &Drawn, int From, int To, qreal Ratio, Qt::Orientations Axes)
+{
+    const auto Edges = [&](int Low, int High) {
+        return qFloor(From * Ratio) <= Low && Low <= qCeil(From * Ratio) && qFloor(To * Ratio) <= High + 1
+               && High + 1 <= qCeil(To * Ratio);
+    };
+    return !Drawn.isNull() && (!(Axes & Qt::Horizontal) || Edges(Drawn.left(), Drawn.right()))
+           && (!(Axes & Qt::Vertical) || Edges(Drawn.top(), Drawn.bottom()));
+}
+
+QString Describe(const QRect &R)
+{
+    return QStringLiteral("device pixels %1..%2 x %3..%4").arg(R.left()).arg(R.right()).arg(R.top()).arg(R.bottom());
+}
 
 }  // namespace
 
@@ -117,9 +138,8 @@ private slots:
     void discsCoverTheirBoxAtEveryPixelRatio_data()
     {
         QTest::addColumn<qreal>("Ratio");
-        QTest::newRow("one device pixel per pixel") << 1.0;
-        QTest::newRow("two device pixels per pixel") << 2.0;
-        QTest::newRow("one and a half") << 1.5;
+        for (const qreal Ratio : Ratios)
+            QTest::newRow(qPrintable(QStringLiteral("%1 device pixels a pixel").arg(Ratio))) << Ratio;
     }
     void discsCoverTheirBoxAtEveryPixelRatio()
     {
@@ -129,18 +149,69 @@ private slots:
             const int R = DiscRadius(K);
             const QImage Sprite = Discs.For(R, Chasers[K].Color, Ratio);
             const QRgb Ink = Plain(ToQColor(Chasers[K].Color).rgb());
-            // The box's edges fall between pixels at these ratios; the disc fills it edge to edge.
-            if (Ratio == std::floor(Ratio)) {
-                const int From = qRound(TDiscSprites::SpriteMargin * Ratio);
-                const int Across = qRound(2 * R * Ratio);
-                QCOMPARE(BoundsOf(Sprite, Ink, Sprite.rect()), QRect(From, From, Across, Across));
-            }
-            // Round: the same under a mirror on either axis and a swap of the axes.
-            for (int Y = 0; Y < Sprite.height(); ++Y)
-                for (int X = 0; X < Sprite.width(); ++X) {
+            const QRect Disc = BoundsOf(Sprite, Ink, Sprite.rect());
+            const int M = TDiscSprites::SpriteMargin;
+            QVERIFY2(WithinBox(Disc, M, M + 2 * R, Ratio, Qt::Horizontal | Qt::Vertical), qPrintable(Describe(Disc)));
+            QCOMPARE(Disc.height(), Disc.width());
+            // Round: the same with the axes swapped and, where the centre lies on the device grid's
+            // own symmetry, under a mirror on either axis.
+            const bool Mirrors = 2 * (M + R) * Ratio == std::floor(2 * (M + R) * Ratio);
+            for (int Y = Disc.top(); Y <= Disc.bottom(); ++Y)
+                for (int X = Disc.left(); X <= Disc.right(); ++X) {
                     const bool Set = qAlpha(Sprite.pixel(X, Y)) != 0;
-                    QCOMPARE(qAlpha(Sprite.pixel(Sprite.width() - 1 - X, Y)) != 0, Set);
                     QCOMPARE(qAlpha(Sprite.pixel(Y, X)) != 0, Set);
+                    if (Mirrors)
+                        QCOMPARE(qAlpha(Sprite.pixel(Disc.left() + Disc.right() - X, Y)) != 0, Set);
+                }
+        }
+    }
+
+    void headAndDotAtEveryPixelRatio_data()
+    {
+        QTest::addColumn<qreal>("Ratio");
+        QTest::addColumn<int>("Centre");
+        // Four centres meet every phase of the device grid at these ratios.
+        for (const qreal Ratio : Ratios)
+            for (const int Centre : {100, 101, 102, 103})
+                QTest::newRow(qPrintable(QStringLiteral("%1 device pixels a pixel, centre %2").arg(Ratio).arg(Centre)))
+                    << Ratio << Centre;
+    }
+    void headAndDotAtEveryPixelRatio()
+    {
+        QFETCH(qreal, Ratio);
+        QFETCH(int, Centre);
+        for (TChaser &C : Chasers) {
+            C.X = Centre;
+            C.Y = Centre;
+        }
+        MCP = TPoint{Centre, Centre};
+        const QSize Size(300, 300);
+        QImage Frame(QSize(qCeil(Size.width() * Ratio), qCeil(Size.height() * Ratio)), QImage::Format_RGB32);
+        Frame.setDevicePixelRatio(Ratio);
+        QPainter Canvas(&Frame);
+        Form->PBFramePaint(Canvas);
+        Canvas.end();
+
+        const QRect Dot = BoundsOf(Frame, Red, Frame.rect());
+        QVERIFY2(WithinBox(Dot, Centre - 2, Centre + 2, Ratio, Qt::Horizontal | Qt::Vertical), qPrintable(Describe(Dot)));
+        for (int Y = Dot.top(); Y <= Dot.bottom(); ++Y)
+            for (int X = Dot.left(); X <= Dot.right(); ++X)
+                QCOMPARE(At(Frame, X, Y), Red);
+
+        const QRect Head = BoundsOf(Frame, ColourOf(0), Frame.rect()) | Dot;
+        // The disc is drawn from one image per ratio, made for one sub-pixel place of its
+        // centre; at 1.5 a centre on an even pixel falls half a device pixel from that place.
+        if (Ratio == 1.5 && Centre % 2 == 0)
+            QEXPECT_FAIL("", "the disc lies half a device pixel right of and below its box", Continue);
+        QVERIFY2(WithinBox(Head, Centre - 12, Centre + 12, Ratio, Qt::Horizontal | Qt::Vertical),
+                 qPrintable(Describe(Head)));
+        if (Ratio == std::floor(Ratio)) {
+            // The pixels whose centres lie inside the circle.
+            const double R = 12 * Ratio, Middle = Centre * Ratio;
+            for (int Y = Head.top() - 1; Y <= Head.bottom() + 1; ++Y)
+                for (int X = Head.left() - 1; X <= Head.right() + 1; ++X) {
+                    const double DX = X + 0.5 - Middle, DY = Y + 0.5 - Middle;
+                    QCOMPARE(At(Frame, X, Y) != White, DX * DX + DY * DY < R * R);
                 }
         }
     }
