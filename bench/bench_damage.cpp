@@ -28,12 +28,12 @@ void BM_Damage_InMotion(benchmark::State &S)
     InstallFontSubstitutes();
     const std::vector<TFrameState> Frames = RecordFrames(250);
     const QFont Font = PaintBoxFont();
-    TLineBoxes Boxes;
-    TFrameShown Before = FrameShown(InputFor(Frames[0], Frames[0].LastTick), true, Font, Boxes);
+    TOverlayPainter Overlays;
+    TFrameShown Before = FrameShown(InputFor(Frames[0], Frames[0].LastTick), true, Font, Overlays);
     std::size_t I = 1;
     for (auto _ : S) {
         const TFrameState &F = Frames[I];
-        TFrameShown Now = FrameShown(InputFor(F, F.LastTick), true, Font, Boxes);
+        TFrameShown Now = FrameShown(InputFor(F, F.LastTick), true, Font, Overlays);
         benchmark::DoNotOptimize(DamageBetween(Before, Now));
         Before = std::move(Now);
         I = I + 1 < Frames.size() ? I + 1 : 1;
@@ -47,10 +47,10 @@ void BM_Damage_AtRest(benchmark::State &S)
     InstallFontSubstitutes();
     const std::vector<TFrameState> Frames = RecordFrames(1);
     const QFont Font = PaintBoxFont();
-    TLineBoxes Boxes;
-    TFrameShown Before = FrameShown(InputFor(Frames[0], Frames[0].LastTick), false, Font, Boxes);
+    TOverlayPainter Overlays;
+    TFrameShown Before = FrameShown(InputFor(Frames[0], Frames[0].LastTick), false, Font, Overlays);
     for (auto _ : S) {
-        TFrameShown Now = FrameShown(InputFor(Frames[0], Frames[0].LastTick), false, Font, Boxes);
+        TFrameShown Now = FrameShown(InputFor(Frames[0], Frames[0].LastTick), false, Font, Overlays);
         benchmark::DoNotOptimize(DamageBetween(Before, Now));
         Before = std::move(Now);
     }

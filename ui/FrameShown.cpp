@@ -1,82 +1,25 @@
 #include "FrameShown.h"
 
-#include "OverlayText.h"
-#include "ScenePainter.h"
-
-#include <QFontMetrics>
-
-#include <cmath>
-
 namespace {
 
-// How far a line's drawn image reaches past its advance box on every side.
+// The family is whichever stands in for the design font on this system, and a glyph of some
+// fonts reaches past its advance and below its descent.
 constexpr int InkMargin = 3;
-
-constexpr int MCPRightGap = 8;
-constexpr int MCPFromBottom = 22;
-constexpr int ChaserLinesLeft = 5;
-constexpr int ChaserLinesFromBottom = 154;
-constexpr int ChaserLineStep = 14;
-constexpr QPoint PerformanceAt(5, 5);
 
 }  // namespace
 
-void TLineBoxes::Use(const QFont &Font)
-{
-    if (Ready && Font == Current)
-        return;
-    Current = Font;
-    Raw = QRawFont::fromFont(Font);
-    Height = QFontMetrics(Font).height();
-    Ready = true;
-}
+QRect InkBox(const QRect &TextBox) { return TextBox.adjusted(-InkMargin, -InkMargin, InkMargin, InkMargin); }
 
-int TLineBoxes::Width(const std::string &Text) const
-{
-    const QVector<quint32> Glyphs = Raw.glyphIndexesForString(QString::fromStdString(Text));
-    qreal X = 0;
-    for (const QPointF &Advance : Raw.advancesForGlyphIndexes(Glyphs))
-        X += Advance.x();
-    return static_cast<int>(std::lround(X));
-}
-
-QRect TLineBoxes::Box(const std::string &Text, QPoint TopLeft) const
-{
-    return QRect(TopLeft, QSize(Width(Text), Height)).adjusted(-InkMargin, -InkMargin, InkMargin, InkMargin);
-}
-
-TFrameShown FrameShown(const TOverlayInput &In, bool Dot, const QFont &Font, TLineBoxes &Boxes)
+TFrameShown FrameShown(const TOverlayInput &In, bool Dot, const QFont &Font, TOverlayPainter &Overlays)
 {
     TFrameShown Shown;
     Shown.Size = In.Size;
     Shown.Chain = *In.Chain;
     Shown.Dot = Dot;
     Shown.Target = In.Target;
-    Boxes.Use(Font);
-    Shown.Lines.resize(ChaserCount + 2);
-    if (In.ShowMCPInfos) {
-        TLineShown &L = Shown.Lines[0];
-        L.Text = MCPText(In.Target);
-        L.Colour = ToQColor(clBlue);
-        const int X = In.Size.width() - Boxes.Width(L.Text) - MCPRightGap;
-        L.Box = Boxes.Box(L.Text, QPoint(X, In.Size.height() - MCPFromBottom));
-    }
-    if (In.ShowZelgoInfos) {
-        const int Top = In.Size.height() - ChaserLinesFromBottom;
-        for (int I = 0; I < ChaserCount; ++I) {
-            const TChaser &C = (*In.Chain)[I];
-            TLineShown &L = Shown.Lines[1 + I];
-            L.Text = ChaserText(I, std::int64_t{In.Target.X} - C.X, std::int64_t{In.Target.Y} - C.Y);
-            L.Colour = ToQColor(C.IsAt(In.Target) ? clGreen : clBlack);
-            L.Box = Boxes.Box(L.Text, QPoint(ChaserLinesLeft, Top + ChaserLineStep * I));
-        }
-    }
-    if (In.ShowGTCInfos) {
-        TLineShown &L = Shown.Lines[ChaserCount + 1];
-        L.Text = PerformanceText(MeasurePerformance(In.Now, In.LastTick, In.Interval), ChaserCount,
-                                 In.DecimalSeparator);
-        L.Colour = ToQColor(clGray);
-        L.Box = Boxes.Box(L.Text, PerformanceAt);
-    }
+    Overlays.Lay(In, Font);
+    Shown.Lines.reserve(Overlays.Shown().size());
+    for (const TTextLine *Line : Overlays.Shown())
+        Shown.Lines.push_back(TLineShown{Line->Text(), Line->Colour(), InkBox(Overlays.BoxOf(*Line))});
     return Shown;
 }

@@ -4,24 +4,10 @@
 #include "OverlayPainter.h"
 
 #include <QFont>
-#include <QRawFont>
 
-#include <string>
+// What a paint with these inputs shows, read without painting. The overlay lines are laid out
+// by the painter that draws them, so a paint that follows draws what was read.
+TFrameShown FrameShown(const TOverlayInput &In, bool Dot, const QFont &Font, TOverlayPainter &Overlays);
 
-// Where the overlay lines go and the boxes their ink stays inside, in the font they are
-// drawn in, without drawing them.
-class TLineBoxes {
-public:
-    void Use(const QFont &Font);
-    int Width(const std::string &Text) const;
-    QRect Box(const std::string &Text, QPoint TopLeft) const;
-
-private:
-    QFont Current;
-    QRawFont Raw;
-    int Height = 0;
-    bool Ready = false;
-};
-
-// What a paint with these inputs shows, read without painting.
-TFrameShown FrameShown(const TOverlayInput &In, bool Dot, const QFont &Font, TLineBoxes &Boxes);
+// The box a line's ink stays inside, from its text box.
+QRect InkBox(const QRect &TextBox);

@@ -159,11 +159,14 @@ void TFAnim::PBFramePaint(QPainter &Canvas)
 {
     // A paint the ticks did not ask for (an expose, a resize) shows the time it is painted at,
     // so what the screen shows is known again only after the next tick repaints it whole.
-    const bool Asked = TickNow.has_value();
+    const bool Asked = TickRepainting;
     bool Drawn = false;
     Guarded([&] {
         DrawScene(Canvas, PBFrame->size(), Chasers, MCP, CBxFollowCursor->isChecked(), Discs);
-        Overlays.Draw(Canvas, OverlayInput(Asked ? *TickNow : GetTickCount()));
+        if (Asked)
+            Overlays.Paint(Canvas);  // as the tick laid them out when it found the region
+        else
+            Overlays.Draw(Canvas, OverlayInput(GetTickCount()));
         Drawn = true;
     });
     if (!Asked || !Drawn)
@@ -182,17 +185,18 @@ void TFAnim::Timer1Timer()
 
 void TFAnim::RepaintChanges()
 {
-    // The performance line is read once, here, so that the region and the paint agree on it.
+    // The performance line is read once, here, and laid out with the other lines, so that the
+    // region and the paint agree on what they show.
     const std::uint32_t Now = GetTickCount();
     const bool Dot = !CBxFollowCursor->isChecked();
-    TFrameShown Next = FrameShown(OverlayInput(Now), Dot, PBFrame->font(), LineBoxes);
+    TFrameShown Next = FrameShown(OverlayInput(Now), Dot, PBFrame->font(), Overlays);
     TickRegion = Shown ? DamageBetween(*Shown, Next) : QRegion(PBFrame->rect());
     Shown = std::move(Next);
     if (TickRegion.isEmpty())
         return;
-    TickNow = Now;
+    TickRepainting = true;
     PBFrame->repaint(TickRegion);
-    TickNow.reset();
+    TickRepainting = false;
 }
 
 void TFAnim::CBxFollowCursorClick()

@@ -71,11 +71,10 @@ private:
     TDiscSprites Discs;
     TOverlayPainter Overlays;
     std::string Separator = ".";
-    TLineBoxes LineBoxes;
     // What the screen shows of the paint box, while that is known for sure.
     std::optional<TFrameShown> Shown;
-    // The tick counter's reading that the tick's own repaint shows, during that repaint.
-    std::optional<std::uint32_t> TickNow;
+    // Set during a tick's own repaint, which draws the overlays as the tick laid them out.
+    bool TickRepainting = false;
     QRegion TickRegion;
     bool Centred = false;
 };
