@@ -44,18 +44,13 @@ int main()
     RoundTrip(X);
     std::printf("ready\n");
     std::fflush(stdout);
-    // Mapping a window damages it before its program has drawn anything: the server reports
-    // the window's area as it exposes it. That report comes with the map notification, so what
-    // has come by a round trip after that notification is not a frame.
+    // The screen changes before any window is mapped (the root window is first drawn), so
+    // only drawing after the first map counts: no window is drawn before it is mapped.
     bool Mapped = false;
     while (xcb_generic_event_t *Event = xcb_wait_for_event(X)) {
         const bool Drawn = Mapped && IsDamage(Event, Damage);
-        if ((Event->response_type & 0x7f) == XCB_MAP_NOTIFY && !Mapped) {
+        if ((Event->response_type & 0x7f) == XCB_MAP_NOTIFY)
             Mapped = true;
-            RoundTrip(X);
-            while (xcb_generic_event_t *Queued = xcb_poll_for_queued_event(X))
-                std::free(Queued);
-        }
         std::free(Event);
         if (Drawn) {
             timespec Now{};

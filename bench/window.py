@@ -3,6 +3,7 @@ program's CPU and the X server's, peak memory and the time to the first frame on
 
 import argparse
 import os
+import select
 import statistics
 import subprocess
 import sys
@@ -91,8 +92,11 @@ def run(args, program, seconds):
             raise RuntimeError("frame_watch did not start")
         start = time.monotonic_ns()
         proc = subprocess.Popen([binary, *extra], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        first = watch.stdout.readline().strip()
-        watch.wait(timeout=10)
+        first = ""
+        if select.select([watch.stdout], [], [], 10)[0]:
+            first = watch.stdout.readline().strip()
+        watch.kill()
+        watch.wait()
         memory = Memory()
         if rest:
             # Cursor mode, pointer held still inside: the chain gathers at it and lands.
