@@ -5,6 +5,11 @@
 #include "Damage.h"
 #include "FrameShown.h"
 #include "FrameStates.h"
+#include "DiscSprites.h"
+#include "ScenePainter.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -56,5 +61,44 @@ void BM_Damage_AtRest(benchmark::State &S)
     }
 }
 BENCHMARK(BM_Damage_AtRest);
+
+// A tick in motion as the window paints it: what changed found, then the frame painted inside
+// that region only, or whole.
+void PaintTicks(benchmark::State &S, bool Clipped)
+{
+    InstallFontSubstitutes();
+    const std::vector<TFrameState> Frames = RecordFrames(250);
+    const QFont Font = PaintBoxFont();
+    TOverlayPainter Overlays;
+    TDiscSprites Discs;
+    QImage Image(QSize(556, 467), QImage::Format_RGB32);
+    TFrameShown Before = FrameShown(InputFor(Frames[0], Frames[0].LastTick), true, Font, Overlays);
+    std::size_t I = 1;
+    for (auto _ : S) {
+        const TFrameState &F = Frames[I];
+        TFrameShown Now = FrameShown(InputFor(F, F.LastTick), true, Font, Overlays);
+        const std::vector<QRect> Boxes = DamageBetween(Before, Now);
+        QPainter Canvas(&Image);
+        Canvas.setFont(Font);
+        if (Clipped)
+            for (const QRect &Box : Boxes) {
+                Canvas.setClipRect(Box);
+                DrawScene(Canvas, Image.size(), F.Chain, F.Target, false, Discs, Box);
+                Overlays.Paint(Canvas, Box);
+            }
+        else {
+            DrawScene(Canvas, Image.size(), F.Chain, F.Target, false, Discs);
+            Overlays.Paint(Canvas);
+        }
+        Before = std::move(Now);
+        I = I + 1 < Frames.size() ? I + 1 : 1;
+    }
+}
+
+void BM_Tick_PaintDamage(benchmark::State &S) { PaintTicks(S, true); }
+BENCHMARK(BM_Tick_PaintDamage);
+
+void BM_Tick_PaintWhole(benchmark::State &S) { PaintTicks(S, false); }
+BENCHMARK(BM_Tick_PaintWhole);
 
 }  // namespace

@@ -142,10 +142,18 @@ std::vector<QRect> MergeBoxes(std::vector<QRect> Boxes, int MaxCount)
     return Merged;
 }
 
-QRegion DamageBetween(const TFrameShown &Before, const TFrameShown &Now)
+QRegion RegionOf(const std::vector<QRect> &Boxes)
+{
+    QRegion Region;
+    for (const QRect &Box : Boxes)
+        Region += Box;  // setRects() would want them banded already
+    return Region;
+}
+
+std::vector<QRect> DamageBetween(const TFrameShown &Before, const TFrameShown &Now)
 {
     if (Before.Size != Now.Size)
-        return QRegion(QRect(QPoint(0, 0), Now.Size));
+        return {QRect(QPoint(0, 0), Now.Size)};
     std::vector<QRect> Boxes;
     for (int K = 0; K < ChaserCount; ++K) {
         const TChaser &B = Before.Chain[K], &N = Now.Chain[K];
@@ -171,9 +179,5 @@ QRegion DamageBetween(const TFrameShown &Before, const TFrameShown &Now)
     const QRect Surface(QPoint(0, 0), Now.Size);
     for (QRect &Box : Boxes)
         Box &= Surface;
-    const std::vector<QRect> Merged = MergeBoxes(std::move(Boxes), MaxDamageRects);
-    QRegion Region;
-    for (const QRect &Box : Merged)
-        Region += Box;  // setRects() would want them banded already
-    return Region;
+    return MergeBoxes(std::move(Boxes), MaxDamageRects);
 }

@@ -37,9 +37,10 @@ struct TFrameShown {
 // while a single bounding box would bring back most of the pixels that did not change.
 inline constexpr int MaxDamageRects = 4;
 
-// The region, in paint-box pixels, outside which the frame Now shows exactly what Before did.
-// Empty when the two frames are the same.
-QRegion DamageBetween(const TFrameShown &Before, const TFrameShown &Now);
+// Disjoint rectangles, in paint-box pixels, outside which the frame Now shows exactly what
+// Before did; none when the two frames are the same.
+std::vector<QRect> DamageBetween(const TFrameShown &Before, const TFrameShown &Now);
+QRegion RegionOf(const std::vector<QRect> &Boxes);
 
 // The boxes a disc, a chain segment and the dot can draw into; a segment is covered by small
 // pieces along its length, not by one box over its whole span.

@@ -1,15 +1,5 @@
 #include "FrameShown.h"
 
-namespace {
-
-// The family is whichever stands in for the design font on this system, and a glyph of some
-// fonts reaches past its advance and below its descent.
-constexpr int InkMargin = 3;
-
-}  // namespace
-
-QRect InkBox(const QRect &TextBox) { return TextBox.adjusted(-InkMargin, -InkMargin, InkMargin, InkMargin); }
-
 TFrameShown FrameShown(const TOverlayInput &In, bool Dot, const QFont &Font, TOverlayPainter &Overlays)
 {
     TFrameShown Shown;
@@ -20,6 +10,6 @@ TFrameShown FrameShown(const TOverlayInput &In, bool Dot, const QFont &Font, TOv
     Overlays.Lay(In, Font);
     Shown.Lines.reserve(Overlays.Shown().size());
     for (const TTextLine *Line : Overlays.Shown())
-        Shown.Lines.push_back(TLineShown{Line->Text(), Line->Colour(), InkBox(Overlays.BoxOf(*Line))});
+        Shown.Lines.push_back(TLineShown{Line->Text(), Line->Colour(), Overlays.InkBoxOf(*Line)});
     return Shown;
 }

@@ -8,6 +8,3 @@
 // What a paint with these inputs shows, read without painting. The overlay lines are laid out
 // by the painter that draws them, so a paint that follows draws what was read.
 TFrameShown FrameShown(const TOverlayInput &In, bool Dot, const QFont &Font, TOverlayPainter &Overlays);
-
-// The box a line's ink stays inside, from its text box.
-QRect InkBox(const QRect &TextBox);

@@ -162,11 +162,22 @@ void TFAnim::PBFramePaint(QPainter &Canvas)
     const bool Asked = TickRepainting;
     bool Drawn = false;
     Guarded([&] {
-        DrawScene(Canvas, PBFrame->size(), Chasers, MCP, CBxFollowCursor->isChecked(), Discs);
-        if (Asked)
-            Overlays.Paint(Canvas);  // as the tick laid them out when it found the region
-        else
-            Overlays.Draw(Canvas, OverlayInput(GetTickCount()));
+        const bool Follow = CBxFollowCursor->isChecked();
+        if (Asked && (PBFrame->PaintRegion() - TickRegion).isEmpty()) {
+            // Box by box, each a plain rectangle to clip to: painting through a clip of many
+            // rectangles costs more than painting everything.
+            for (const QRect &Box : TickBoxes) {
+                Canvas.setClipRect(Box);
+                DrawScene(Canvas, PBFrame->size(), Chasers, MCP, Follow, Discs, Box);
+                Overlays.Paint(Canvas, Box);  // as the tick laid them out when it found the boxes
+            }
+        } else {
+            DrawScene(Canvas, PBFrame->size(), Chasers, MCP, Follow, Discs);
+            if (Asked)
+                Overlays.Paint(Canvas);
+            else
+                Overlays.Draw(Canvas, OverlayInput(GetTickCount()));
+        }
         Drawn = true;
     });
     if (!Asked || !Drawn)
@@ -190,7 +201,8 @@ void TFAnim::RepaintChanges()
     const std::uint32_t Now = GetTickCount();
     const bool Dot = !CBxFollowCursor->isChecked();
     TFrameShown Next = FrameShown(OverlayInput(Now), Dot, PBFrame->font(), Overlays);
-    TickRegion = Shown ? DamageBetween(*Shown, Next) : QRegion(PBFrame->rect());
+    TickBoxes = Shown ? DamageBetween(*Shown, Next) : std::vector<QRect>{PBFrame->rect()};
+    TickRegion = RegionOf(TickBoxes);
     Shown = std::move(Next);
     if (TickRegion.isEmpty())
         return;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -75,6 +76,7 @@ private:
     std::optional<TFrameShown> Shown;
     // Set during a tick's own repaint, which draws the overlays as the tick laid them out.
     bool TickRepainting = false;
+    std::vector<QRect> TickBoxes;
     QRegion TickRegion;
     bool Centred = false;
 };
