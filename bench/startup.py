@@ -36,8 +36,8 @@ def main():
     parser.add_argument("--runs", type=int, default=5, help="runs for the memory figure")
     args = parser.parse_args()
     rows = []
-    for spec in args.programs:
-        label, command = spec.split("=", 1)
+    for entry in args.programs:
+        label, command = entry.split("=", 1)
         command = command.split(",")
         instructions, _ = run(command, valgrind=True)
         rss = statistics.median(run(command)[1] for _ in range(args.runs))
