@@ -11,9 +11,9 @@ int main(int argc, char *argv[])
     // Wayland compositors and task bars find the icon and the entry through this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zelgo.Zelgo"));
     InstallFontSubstitutes();
-    Application.setWindowIcon(ZelgoIcon());
 
     TFAnim Form;
+    Application.setWindowIcon(Form.windowIcon());
     Form.show();
     return Application.exec();
 }

@@ -1,50 +1,117 @@
-// The floor for bench/window: the least Qt Widgets program that repaints a white window of
-// the same size every 40 ms. It reports the end of its first paint like the instrumented build.
-// With --text it also draws one line of text, to show what the font system alone costs.
+// The floors for bench/window, each repainting every 40 ms as the program's timer does:
+//   (no option)  a bare white window of the same size, filled once a frame;
+//   --tree       the program's widget tree (paint box, panel, two check boxes, icon), its
+//                paint box repainted whole;
+//   --boxes      the same tree repainting four small boxes a tick;
+//   --idle       the same tree, the timer ticking, nothing repainted;
+//   --pointer    as --idle, plus the two pointer reads a tick that cursor mode makes.
+
+#include "Appearance.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
+#include <QFrame>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
-#include <cstdio>
-#include <ctime>
+#include <array>
+
+namespace {
+
+constexpr QSize ClientSize(556, 467);
+constexpr int Interval = 40;
+constexpr std::array<QRect, 4> Boxes{QRect(40, 60, 92, 92), QRect(220, 150, 92, 92), QRect(380, 300, 92, 92),
+                                     QRect(100, 340, 92, 92)};
+
+// As the instrumented program does with ZELGO_QUIT_AT_FIRST_FRAME set, for bench/startup.
+void QuitAtFirstFrame()
+{
+    static bool First = true;
+    if (First && qEnvironmentVariableIsSet("ZELGO_QUIT_AT_FIRST_FRAME"))
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    First = false;
+}
 
 class TWhite : public QWidget {
 public:
-    bool WithText = false;
+    explicit TWhite(QWidget *Parent = nullptr) : QWidget(Parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *Event) override
     {
-        QPainter Canvas(this);
-        Canvas.fillRect(rect(), Qt::white);
-        if (WithText)
-            Canvas.drawText(5, 16, QStringLiteral("FPS : 25.00 (040 ms | 000 ms | 10 ZelgoObj)"));
-        Canvas.end();
-        if (!Painted) {
-            Painted = true;
-            timespec Now{};
-            clock_gettime(CLOCK_MONOTONIC, &Now);
-            std::fprintf(stderr, "paint %lld\n", static_cast<long long>(Now.tv_sec) * 1000000000LL + Now.tv_nsec);
-        }
+        QPainter(this).fillRect(Event->rect(), Qt::white);
+        QuitAtFirstFrame();
     }
-
-private:
-    bool Painted = false;
 };
+
+// The program's widgets without its drawing: what any window of this make pays.
+class TTree : public QWidget {
+public:
+    TTree()
+    {
+        setWindowIcon(ZelgoIcon());
+        resize(ClientSize);
+        Box = new TWhite(this);
+        Box->setGeometry(rect());
+        auto *Panel = new QFrame(this);
+        Panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        Panel->setAutoFillBackground(true);
+        Panel->setGeometry(273, 7, 170, 26);
+        auto *Follow = new QCheckBox(QStringLiteral("Follow to cursor"), Panel);
+        Follow->setGeometry(11, 6, 94, 17);
+        Follow->setFont(CheckBoxFont());
+        auto *Freeze = new QCheckBox(QStringLiteral("Freeze!"), Panel);
+        Freeze->setGeometry(107, 6, 56, 17);
+        Freeze->setFont(CheckBoxFont());
+    }
+    TWhite *Box = nullptr;
+};
+
+}  // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication Application(argc, argv);
-    TWhite Window;
-    Window.WithText = QCoreApplication::arguments().contains(QStringLiteral("--text"));
-    Window.setWindowTitle(QStringLiteral("Zelgo floor"));
-    Window.resize(556, 467);
+    const QStringList Args = QCoreApplication::arguments();
+    const bool Tree = Args.size() > 1;
+    InstallFontSubstitutes();
+
+    TTree *Form = nullptr;
+    QWidget *Window = nullptr;
+    if (Tree) {
+        Form = new TTree;
+        Window = Form;
+        Application.setWindowIcon(Form->windowIcon());
+    } else {
+        Window = new TWhite;
+        Window->resize(ClientSize);
+    }
+    Window->setWindowTitle(QStringLiteral("Zelgo floor"));
+
     QTimer Timer;
     Timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&Timer, &QTimer::timeout, &Window, [&Window] { Window.repaint(); });
-    Timer.start(40);
-    Window.show();
-    return Application.exec();
+    QRegion Four;
+    for (const QRect &B : Boxes)
+        Four += B;
+    if (!Tree)
+        QObject::connect(&Timer, &QTimer::timeout, Window, [Window] { Window->repaint(); });
+    else if (Args.contains(QStringLiteral("--tree")))
+        QObject::connect(&Timer, &QTimer::timeout, Form, [Form] { Form->Box->repaint(); });
+    else if (Args.contains(QStringLiteral("--boxes")))
+        QObject::connect(&Timer, &QTimer::timeout, Form, [Form, Four] { Form->Box->repaint(Four); });
+    else if (Args.contains(QStringLiteral("--pointer")))
+        QObject::connect(&Timer, &QTimer::timeout, Form, [] {
+            volatile int Sum = QCursor::pos().y();
+            Sum = Sum + QCursor::pos().x();
+        });
+    else
+        QObject::connect(&Timer, &QTimer::timeout, [] {});
+    Timer.start(Interval);
+    Window->show();
+    const int Result = Application.exec();
+    delete Window;
+    return Result;
 }

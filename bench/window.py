@@ -1,7 +1,9 @@
-"""Runs each program under its own Xvfb for the same time and compares what it cost."""
+"""Runs each program under an X server of its own and compares what the user pays for it: the
+program's CPU and the X server's, peak memory and the time to the first frame on the server."""
 
 import argparse
 import os
+import select
 import statistics
 import subprocess
 import sys
@@ -10,38 +12,129 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "x11"))
 from xharness import XServer, status_kib  # noqa: E402
 
+# No session bus for anyone: without one, each Qt program would first try to start one under
+# the X server, which costs start-up time that is not the program's.
+NO_SESSION_BUS = "unix:abstract=zelgo-bench-no-session-bus"
+
+SETTLE = 0.6        # seconds after the start left out of the CPU figures
+LANDING = 2.0       # further seconds for the chain to land at the pointer before "at rest"
+SAMPLE = 0.1        # seconds between memory samples
+
 
 def cpu_seconds(pid):
     """Time on a CPU of all the process's threads, from the scheduler's nanosecond counts."""
     total = 0
-    for task in os.listdir("/proc/%d/task" % pid):
+    try:
+        tasks = os.listdir("/proc/%d/task" % pid)
+    except FileNotFoundError:
+        return 0.0
+    for task in tasks:
         try:
             with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
                 total += int(f.read().split()[0])
-        except FileNotFoundError:
+        except (FileNotFoundError, ProcessLookupError):
             pass
     return total / 1e9
 
 
-def peak_rss_kib(pid):
-    return status_kib(pid, "VmHWM")
+def xdotool(server, *args):
+    return subprocess.run(["xdotool", *args], env=server.env, capture_output=True, text=True).stdout
 
 
-SETTLE = 3.0  # seconds of start-up left out of the steady-state CPU share
+def find_window(server, pid, timeout=10):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        ids = xdotool(server, "search", "--onlyvisible", "--pid", str(pid)).split()
+        if ids:
+            values = dict(line.split("=") for line in xdotool(server, "getwindowgeometry", "--shell", ids[0]).split())
+            if int(values["WIDTH"]) > 100:
+                return int(values["X"]), int(values["Y"])
+        time.sleep(0.02)
+    raise RuntimeError("the window did not appear")
 
 
-def run(binary, seconds, args=()):
-    """One run: CPU share of a core, peak RSS, and the probe lines the program printed."""
+class Memory:
+    """The largest anonymous, file-backed and shared-memory (the images shared with the X
+    server) parts of the resident memory seen."""
+
+    def __init__(self):
+        self.anon = self.file = self.shmem = 0
+
+    def sample(self, pid):
+        self.anon = max(self.anon, status_kib(pid, "RssAnon"))
+        self.file = max(self.file, status_kib(pid, "RssFile"))
+        self.shmem = max(self.shmem, status_kib(pid, "RssShmem"))
+
+
+def sleep_sampling(seconds, pid, memory):
+    end = time.monotonic() + seconds
+    while True:
+        memory.sample(pid)
+        left = end - time.monotonic()
+        if left <= 0:
+            return
+        time.sleep(min(SAMPLE, left))
+
+
+def run(args, program, seconds):
+    """One run: client and server CPU in % of a core, peak RSS, and start to first frame."""
+    binary, extra, rest = program
+    server = XServer()
+    proc = None
+    try:
+        env = dict(server.env, DBUS_SESSION_BUS_ADDRESS=NO_SESSION_BUS)
+        env.pop("SESSION_MANAGER", None)
+        # Parked in a corner, the pointer takes no part until a run puts it to use; moved, it
+        # changes the screen, so it is parked before the watch begins.
+        xdotool(server, "mousemove", "0", "0")
+        watch = subprocess.Popen([args.watch], env=env, stdout=subprocess.PIPE, text=True)
+        if watch.stdout.readline().strip() != "ready":
+            raise RuntimeError("frame_watch did not start")
+        start = time.monotonic_ns()
+        proc = subprocess.Popen([binary, *extra], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        first = ""
+        if select.select([watch.stdout], [], [], 10)[0]:
+            first = watch.stdout.readline().strip()
+        watch.kill()
+        watch.wait()
+        memory = Memory()
+        if rest:
+            # Cursor mode, pointer held still inside: the chain gathers at it and lands.
+            x, y = find_window(server, proc.pid)
+            xdotool(server, "mousemove", str(x + 300), str(y + 21), "click", "1")
+            xdotool(server, "mousemove", str(x + 278), str(y + 233))
+            sleep_sampling(LANDING, proc.pid, memory)
+        sleep_sampling(SETTLE, proc.pid, memory)
+        client0, server0, t0 = cpu_seconds(proc.pid), cpu_seconds(server.proc.pid), time.monotonic()
+        sleep_sampling(seconds, proc.pid, memory)
+        client1, server1, t1 = cpu_seconds(proc.pid), cpu_seconds(server.proc.pid), time.monotonic()
+        peak = status_kib(proc.pid, "VmHWM")
+    finally:
+        if proc is not None:
+            proc.terminate()
+            proc.wait(timeout=10)
+        server.stop()
+    span = t1 - t0
+    return {
+        "client": 100 * (client1 - client0) / span,
+        "server": 100 * (server1 - server0) / span,
+        "sum": 100 * (client1 - client0 + server1 - server0) / span,
+        "rss": peak,
+        "anon": memory.anon,
+        "file": memory.file,
+        "shmem": memory.shmem,
+        "first_frame_ms": (int(first) - start) / 1e6 if first.isdigit() else float("nan"),
+    }
+
+
+def cadence(instrumented, seconds):
+    """Tick cadence and tick start to painted frame, from the instrumented build's probes."""
     server = XServer()
     try:
-        start = time.monotonic_ns()
-        proc = subprocess.Popen([binary, *args], env=server.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+        env = dict(server.env, DBUS_SESSION_BUS_ADDRESS=NO_SESSION_BUS)
+        proc = subprocess.Popen([instrumented], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                 text=True)
-        time.sleep(SETTLE)
-        settled = cpu_seconds(proc.pid)
-        time.sleep(seconds - SETTLE)
-        cpu = cpu_seconds(proc.pid)
-        rss = peak_rss_kib(proc.pid)
+        time.sleep(seconds)
         proc.terminate()
         _, err = proc.communicate(timeout=10)
     finally:
@@ -51,14 +144,13 @@ def run(binary, seconds, args=()):
         parts = line.split()
         if len(parts) == 2 and parts[0] in ("tick", "paint") and parts[1].isdigit():
             events.append((parts[0], int(parts[1])))
-    first_paint = next((t for kind, t in events if kind == "paint"), None)
-    return {
-        "cpu": cpu / seconds,
-        "steady_cpu": (cpu - settled) / (seconds - SETTLE),
-        "rss": rss,
-        "first_frame_ms": (first_paint - start) / 1e6 if first_paint else None,
-        "events": events,
-    }
+    ticks = [t for kind, t in events if kind == "tick"]
+    jitter = [abs((b - a) / 1e6 - 40) for a, b in zip(ticks, ticks[1:])]
+    to_paint = []
+    for (kind, t), following in zip(events, events[1:]):
+        if kind == "tick" and following[0] == "paint":
+            to_paint.append((following[1] - t) / 1e6)
+    return jitter, to_paint
 
 
 def percentile(values, p):
@@ -66,76 +158,82 @@ def percentile(values, p):
     return ordered[min(len(ordered) - 1, int(round(p / 100 * (len(ordered) - 1))))]
 
 
-def timing(events):
-    ticks = [t for kind, t in events if kind == "tick"]
-    jitter = [abs((b - a) / 1e6 - 40) for a, b in zip(ticks, ticks[1:])]
-    to_paint = []
-    for i, (kind, t) in enumerate(events):
-        if kind == "tick":
-            following = next((u for k, u in events[i + 1:] if k == "paint"), None)
-            if following is not None:
-                to_paint.append((following - t) / 1e6)
-    return jitter, to_paint
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--ours", required=True)
     parser.add_argument("--instrumented", required=True)
     parser.add_argument("--floor", required=True)
-    parser.add_argument("--seconds", type=float, default=20)
-    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--watch", required=True)
+    parser.add_argument("--seconds", type=float, default=2.0)
+    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--before", help="an earlier build of the program, measured beside it")
     args = parser.parse_args()
 
     programs = {
-        "ours": (args.ours, ()),
-        "floor": (args.floor, ()),
-        "instrumented": (args.instrumented, ()),
-        # Not a goal: the floor with one line of text shows what the font system alone costs.
-        "floor+text": (args.floor, ("--text",)),
+        "ours, in motion": (args.ours, (), False),
+        "ours, at rest": (args.ours, (), True),
+        "white window": (args.floor, (), False),
+        "tree, whole": (args.floor, ("--tree",), False),
+        "tree, 4 boxes": (args.floor, ("--boxes",), False),
+        "tree, ticking": (args.floor, ("--idle",), False),
+        "tree, pointer": (args.floor, ("--pointer",), False),
     }
-    results = {name: [] for name in programs}
+    if args.before:
+        programs["before, in motion"] = (args.before, (), False)
+        programs["before, at rest"] = (args.before, (), True)
+    names = list(programs)
+    results = {name: [] for name in names}
+    began = time.monotonic()
     for round_number in range(args.rounds):
-        order = ["ours", "floor", "instrumented", "floor+text"]
-        if round_number % 2 == 1:
-            order = ["floor", "ours", "floor+text", "instrumented"]
-        for name in order:
-            binary, extra = programs[name]
-            result = run(binary, args.seconds, extra)
-            results[name].append(result)
-            print("round %d %-12s cpu %5.2f %% (steady %5.2f %%)  peak rss %6d KiB  first frame %s ms" % (
-                round_number + 1, name, 100 * result["cpu"], 100 * result["steady_cpu"], result["rss"],
-                "%.1f" % result["first_frame_ms"] if result["first_frame_ms"] else "-"), flush=True)
+        shift = round_number % len(names)
+        for name in names[shift:] + names[:shift]:
+            r = run(args, programs[name], args.seconds)
+            results[name].append(r)
+            print("round %d  %-16s client %5.2f  server %5.2f  sum %5.2f %%  rss %6d KiB (anon %5d, file %5d, "
+                  "shm %5d)  first frame %6.1f ms" % (round_number + 1, name, r["client"], r["server"], r["sum"],
+                                                     r["rss"], r["anon"], r["file"], r["shmem"], r["first_frame_ms"]),
+                  flush=True)
+    jitter, to_paint = cadence(args.instrumented, 4.0)
 
     def median(name, key):
-        values = [r[key] for r in results[name] if r[key] is not None]
-        return statistics.median(values) if values else float("nan")
+        return statistics.median(r[key] for r in results[name])
 
-    print("\nMedians over %d rounds of %g s:" % (args.rounds, args.seconds))
-    rows = [
-        ("CPU share, whole run (%)", 100 * median("ours", "cpu"), 100 * median("floor", "cpu"), 1.25),
-        ("CPU share, steady (%)", 100 * median("ours", "steady_cpu"), 100 * median("floor", "steady_cpu"), 1.25),
-        ("peak RSS (KiB)", median("ours", "rss"), median("floor", "rss"), 1.05),
-        ("start to first frame (ms)", median("instrumented", "first_frame_ms"), median("floor", "first_frame_ms"), 1.10),
+    print("\nMedians over %d rounds of %g s, CPU in %% of one core (%.0f s in all):" % (
+        args.rounds, args.seconds, time.monotonic() - began))
+    print("  %-16s %7s %7s %7s %9s %9s %9s %9s %12s" % (
+        "program", "client", "server", "sum", "rss KiB", "anon KiB", "file KiB", "shm KiB", "first frame"))
+    for name in names:
+        print("  %-16s %7.2f %7.2f %7.2f %9d %9d %9d %9d %9.1f ms" % (
+            name, median(name, "client"), median(name, "server"), median(name, "sum"), median(name, "rss"),
+            median(name, "anon"), median(name, "file"), median(name, "shmem"), median(name, "first_frame_ms")))
+
+    # Each ratio is formed within a round, so that a busy moment of the machine weighs on both
+    # sides of it; the spread is that of the rounds.
+    goals = [
+        ("client + server in motion / white window", "ours, in motion", "white window", "sum", 0.80),
+        ("client + server at rest / white window", "ours, at rest", "white window", "sum", 0.50),
+        ("peak RSS / same tree", "ours, in motion", "tree, whole", "rss", 1.01),
+        ("start to first frame / same tree", "ours, in motion", "tree, whole", "first_frame_ms", 1.05),
     ]
-    print("  %-28s %12s %12s %8s %6s" % ("figure", "ours", "floor", "ratio", "goal"))
-    for label, ours, floor, goal in rows:
-        ratio = ours / floor if floor else float("nan")
-        print("  %-28s %12.2f %12.2f %8.3f %6.2f %s" % (label, ours, floor, ratio, goal, "ok" if ratio <= goal else "MISSED"))
-    print("  floor+text, the floor with one line of text: steady CPU %.2f %%, peak RSS %.0f KiB, first frame %.1f ms" % (
-        100 * median("floor+text", "steady_cpu"), median("floor+text", "rss"), median("floor+text", "first_frame_ms")))
+    print("\n  %-42s %7s %17s %6s" % ("goal", "ratio", "rounds min-max", "goal"))
+    for label, ours, floor, key, goal in goals:
+        ratios = [a[key] / b[key] for a, b in zip(results[ours], results[floor]) if b[key]]
+        ratio = statistics.median(ratios)
+        print("  %-42s %7.3f %8.3f-%-8.3f %6.2f %s" % (
+            label, ratio, min(ratios), max(ratios), goal, "ok" if ratio <= goal else "MISSED"))
+    for label, ours, floor in [("in motion / tree, 4 boxes", "ours, in motion", "tree, 4 boxes"),
+                               ("at rest / tree, pointer", "ours, at rest", "tree, pointer")] + (
+                                  [("in motion / before", "ours, in motion", "before, in motion"),
+                                   ("at rest / before", "ours, at rest", "before, at rest")] if args.before else []):
+        ratios = [a["sum"] / b["sum"] for a, b in zip(results[ours], results[floor]) if b["sum"]]
+        print("  %-42s %7.3f %8.3f-%-8.3f   (no goal)" % (
+            "client + server " + label, statistics.median(ratios), min(ratios), max(ratios)))
 
-    jitter, to_paint = [], []
-    for result in results["instrumented"]:
-        j, p = timing(result["events"])
-        jitter += j
-        to_paint += p
     if jitter and to_paint:
         print("\nTick cadence, |interval - 40 ms| over %d intervals: median %.3f ms (goal 0.5), p99 %.3f ms (goal 1.0)" % (
             len(jitter), statistics.median(jitter), percentile(jitter, 99)))
         print("Tick start to painted frame over %d ticks: median %.3f ms, p99 %.3f ms (goal 1.0)" % (
             len(to_paint), statistics.median(to_paint), percentile(to_paint, 99)))
-        print("  (start to first frame is taken from the instrumented build of the same window)")
 
 
 if __name__ == "__main__":

@@ -1,11 +1,23 @@
 #include "Appearance.h"
 
+#include <QFontDatabase>
+#include <QImageReader>
+#include <QPixmap>
 #include <QStringList>
 
 namespace {
 
-const QString PaintBoxFamily = QStringLiteral("MS Sans Serif");
-const QString CheckBoxFamily = QStringLiteral("Verdana");
+QString PaintBoxFamily = QStringLiteral("MS Sans Serif");
+QString CheckBoxFamily = QStringLiteral("Verdana");
+
+// The first of Candidates that is installed, or the first when none is.
+QString FirstInstalled(const QStringList &Installed, const QStringList &Candidates)
+{
+    for (const QString &Family : Candidates)
+        if (Installed.contains(Family, Qt::CaseInsensitive))
+            return Family;
+    return Candidates.front();
+}
 
 }  // namespace
 
@@ -13,10 +25,13 @@ void InstallFontSubstitutes()
 {
     // DejaVu stays crisp when drawn without smoothing, which the metric twins of the design
     // fonts do not at these sizes; the condensed cut keeps the lines about as long as the
-    // design's, so the performance line ends short of the panel.
-    QFont::insertSubstitutions(PaintBoxFamily, {QStringLiteral("Microsoft Sans Serif"),
+    // design's, so the performance line ends short of the panel. The family is picked here
+    // from the installed list, once: a font the font system has to find substitutes for costs
+    // a search through all of them at start.
+    const QStringList Installed = QFontDatabase::families();
+    PaintBoxFamily = FirstInstalled(Installed, {QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
                                                 QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(CheckBoxFamily, {QStringLiteral("DejaVu Sans")});
+    CheckBoxFamily = FirstInstalled(Installed, {QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
 }
 
 QFont PaintBoxFont()
@@ -40,7 +55,12 @@ QFont CheckBoxFont()
 
 QIcon ZelgoIcon()
 {
-    QIcon Icon(QStringLiteral(":/icons/zelgo-32.png"));
-    Icon.addFile(QStringLiteral(":/icons/zelgo-64.png"));
+    // Named, the format needs no probing of every image plug-in; read now, the files are
+    // read once, not again whenever the platform asks for a size.
+    QIcon Icon;
+    for (const char *File : {":/icons/zelgo-32.png", ":/icons/zelgo-64.png"}) {
+        QImageReader Reader(QString::fromLatin1(File), "png");
+        Icon.addPixmap(QPixmap::fromImage(Reader.read()));
+    }
     return Icon;
 }

@@ -3,11 +3,12 @@
 #include <QFont>
 #include <QIcon>
 
-// Substitutes, by pixel size, for the design fonts where they are not installed.
+// Picks, once, the installed families that stand in for the design fonts where those are
+// not installed; the fonts below use the design families until it has run.
 void InstallFontSubstitutes();
 
 QFont PaintBoxFont();   // bold, 11-pixel characters, drawn without smoothing
 QFont CheckBoxFont();   // 9-pixel characters
 
-// The program's own icon: a few discs of the chain and the red dot.
+// The program's own icon: a few discs of the chain and the red dot. Reads its files; make it once.
 QIcon ZelgoIcon();

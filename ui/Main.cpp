@@ -94,10 +94,8 @@ void TFAnim::CreateComponents()
     CBxFreeze->setAccessibleName(CBxFreeze->text());
     setTabOrder(CBxFollowCursor, CBxFreeze);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     auto AddItem = [this](const char *Name, const QString &Caption) {
-        QAction *Item = PopupMenu1->addAction(Caption);
+        auto *Item = new QAction(Caption, this);
         Item->setObjectName(QString::fromLatin1(Name));
         Item->setCheckable(true);
         Item->setChecked(true);
@@ -120,7 +118,7 @@ void TFAnim::ConnectHandlers()
 {
     connect(PBFrame, &TPaintBox::Paint, this, &TFAnim::PBFramePaint);
     connect(PBFrame, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &At) { PopupMenu1->popup(PBFrame->mapToGlobal(At)); });
+            [this](const QPoint &At) { OpenPopupMenu(At); });
     connect(Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(); }); });
     connect(CBxFollowCursor, &QCheckBox::toggled, this, [this] { Guarded([this] { CBxFollowCursorClick(); }); });
     connect(CBxFreeze, &QCheckBox::toggled, this, [this] { Guarded([this] { CBxFreezeClick(); }); });
@@ -136,23 +134,60 @@ void TFAnim::FormCreate()
     SetUpScene(PBFrame->width(), PBFrame->height());
 }
 
+void TFAnim::OpenPopupMenu(const QPoint &At)
+{
+    if (PopupMenu1 == nullptr) {
+        // Made on first use: most runs never open it, and a menu is not cheap to start with.
+        PopupMenu1 = new QMenu(this);
+        PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+        PopupMenu1->addActions({ShowZelgoInfos, ShowMCPInfos, ShowGTCInfos});
+    }
+    PopupMenu1->popup(PBFrame->mapToGlobal(At));
+}
+
+TOverlayInput TFAnim::OverlayInput(std::uint32_t Now) const
+{
+    TOverlayInput In;
+    In.ShowZelgoInfos = ShowZelgoInfos->isChecked();
+    In.ShowMCPInfos = ShowMCPInfos->isChecked();
+    In.ShowGTCInfos = ShowGTCInfos->isChecked();
+    In.Size = PBFrame->size();
+    In.Target = MCP;
+    In.Chain = &Chasers;
+    In.Now = Now;
+    In.LastTick = LastTick;
+    In.Interval = static_cast<std::uint32_t>(Timer1->interval());
+    In.DecimalSeparator = Separator;
+    return In;
+}
+
 void TFAnim::PBFramePaint(QPainter &Canvas)
 {
+    // A paint the ticks did not ask for (an expose, a resize) shows the time it is painted at,
+    // so what the screen shows is known again only after the next tick repaints it whole.
+    const bool Asked = TickRepainting;
+    bool Drawn = false;
     Guarded([&] {
-        DrawScene(Canvas, PBFrame->size(), Chasers, MCP, CBxFollowCursor->isChecked(), Discs);
-        TOverlayInput In;
-        In.ShowZelgoInfos = ShowZelgoInfos->isChecked();
-        In.ShowMCPInfos = ShowMCPInfos->isChecked();
-        In.ShowGTCInfos = ShowGTCInfos->isChecked();
-        In.Size = PBFrame->size();
-        In.Target = MCP;
-        In.Chain = &Chasers;
-        In.Now = GetTickCount();
-        In.LastTick = LastTick;
-        In.Interval = static_cast<std::uint32_t>(Timer1->interval());
-        In.DecimalSeparator = Separator;
-        Overlays.Draw(Canvas, In);
+        const bool Follow = CBxFollowCursor->isChecked();
+        if (Asked && (PBFrame->PaintRegion() - TickRegion).isEmpty()) {
+            // Box by box, each a plain rectangle to clip to: painting through a clip of many
+            // rectangles costs more than painting everything.
+            for (const QRect &Box : TickBoxes) {
+                Canvas.setClipRect(Box);
+                DrawScene(Canvas, PBFrame->size(), Chasers, MCP, Follow, Discs, Box);
+                Overlays.Paint(Canvas, Box);  // as the tick laid them out when it found the boxes
+            }
+        } else {
+            DrawScene(Canvas, PBFrame->size(), Chasers, MCP, Follow, Discs);
+            if (Asked)
+                Overlays.Paint(Canvas);
+            else
+                Overlays.Draw(Canvas, OverlayInput(GetTickCount()));
+        }
+        Drawn = true;
     });
+    if (!Asked || !Drawn)
+        Shown.reset();
     ProbePaintDone();
 }
 
@@ -162,7 +197,24 @@ void TFAnim::Timer1Timer()
     const TRect Surface{0, 0, PBFrame->width(), PBFrame->height()};
     if (!TickScene(CBxFollowCursor->isChecked(), CursorQuery, Surface, width(), height()))
         throw std::runtime_error("The cursor position could not be read.");
-    PBFrame->repaint();
+    RepaintChanges();
+}
+
+void TFAnim::RepaintChanges()
+{
+    // The performance line is read once, here, and laid out with the other lines, so that the
+    // region and the paint agree on what they show.
+    const std::uint32_t Now = GetTickCount();
+    const bool Dot = !CBxFollowCursor->isChecked();
+    TFrameShown Next = FrameShown(OverlayInput(Now), Dot, PBFrame->font(), Overlays);
+    TickBoxes = Shown ? DamageBetween(*Shown, Next) : std::vector<QRect>{PBFrame->rect()};
+    TickRegion = RegionOf(TickBoxes);
+    Shown = std::move(Next);
+    if (TickRegion.isEmpty())
+        return;
+    TickRepainting = true;
+    PBFrame->repaint(TickRegion);
+    TickRepainting = false;
 }
 
 void TFAnim::CBxFollowCursorClick()

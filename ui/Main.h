@@ -1,12 +1,16 @@
 #pragma once
 
 #include "DiscSprites.h"
+#include "FrameShown.h"
 #include "OverlayPainter.h"
 #include "Scene.h"
 
 #include <QWidget>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -30,7 +34,7 @@ public:
     QCheckBox *CBxFollowCursor = nullptr;
     QFrame *Panel1 = nullptr;
     QCheckBox *CBxFreeze = nullptr;
-    QMenu *PopupMenu1 = nullptr;
+    QMenu *PopupMenu1 = nullptr;  // made when first opened; the items exist from the start
     QAction *ShowZelgoInfos = nullptr;
     QAction *ShowMCPInfos = nullptr;
     QAction *ShowGTCInfos = nullptr;
@@ -44,6 +48,9 @@ public:
     // The source of cursor positions for the ticks; tests put a failing one in its place.
     void SetCursorQuery(TCursorQuery Query);
     const std::string &DecimalSeparator() const { return Separator; }
+    // What the latest tick repainted: the changed region, or the whole box when what the
+    // screen showed was not known.
+    const QRegion &LastTickRegion() const { return TickRegion; }
 
 protected:
     bool event(QEvent *Event) override;
@@ -57,11 +64,20 @@ private:
     void PlacePanel();
     void CentreOnScreen();
     void ReadLocale();
+    void OpenPopupMenu(const QPoint &At);
+    TOverlayInput OverlayInput(std::uint32_t Now) const;
+    void RepaintChanges();
 
     TCursorQuery CursorQuery;
     TDiscSprites Discs;
     TOverlayPainter Overlays;
     std::string Separator = ".";
+    // What the screen shows of the paint box, while that is known for sure.
+    std::optional<TFrameShown> Shown;
+    // Set during a tick's own repaint, which draws the overlays as the tick laid them out.
+    bool TickRepainting = false;
+    std::vector<QRect> TickBoxes;
+    QRegion TickRegion;
     bool Centred = false;
 };
 

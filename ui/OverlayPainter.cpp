@@ -58,8 +58,9 @@ void TOverlayPainter::Show(TTextLine &Line, QPoint TopLeft, const QColor &Colour
     ShownLines[ShownCount++] = &Line;
 }
 
-void TOverlayPainter::Paint(QPainter &Canvas) const
+void TOverlayPainter::Paint(QPainter &Canvas, const QRect &Within) const
 {
     for (const TTextLine *Line : Shown())
-        Line->Draw(Canvas, Ascent);
+        if (Within.isNull() || InkBoxOf(*Line).intersects(Within))
+            Line->Draw(Canvas, Ascent);
 }

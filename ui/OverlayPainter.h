@@ -36,13 +36,16 @@ public:
 
     // Formats and places the lines the input shows; a line whose text did not change keeps its glyphs.
     void Lay(const TOverlayInput &In, const QFont &Font);
-    // Draws the lines as last laid.
-    void Paint(QPainter &Canvas) const;
+    // Draws the lines as last laid; with Within, only those whose ink meets that rectangle.
+    void Paint(QPainter &Canvas, const QRect &Within = QRect()) const;
 
     // The lines shown by the last Lay in drawing order, each with its text, colour and place.
     std::span<const TTextLine *const> Shown() const { return std::span(ShownLines.data(), ShownCount); }
     // The text box of a shown line in paint-surface pixels.
     QRect BoxOf(const TTextLine &Line) const { return Line.Box(Height); }
+    // The box a shown line's ink stays inside: the family is whichever stands in for the design
+    // font on this system, and a glyph of some fonts reaches past its advance and its descent.
+    QRect InkBoxOf(const TTextLine &Line) const { return BoxOf(Line).adjusted(-3, -3, 3, 3); }
 
 private:
     void Show(TTextLine &Line, QPoint TopLeft, const QColor &Colour);

@@ -1,5 +1,6 @@
 #include "PaintBox.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 TPaintBox::TPaintBox(QWidget *Parent) : QWidget(Parent)
@@ -8,8 +9,9 @@ TPaintBox::TPaintBox(QWidget *Parent) : QWidget(Parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TPaintBox::paintEvent(QPaintEvent *)
+void TPaintBox::paintEvent(QPaintEvent *Event)
 {
+    Region = Event->region();
     QPainter Canvas(this);
     Canvas.setFont(font());
     Canvas.setBrush(palette().window());

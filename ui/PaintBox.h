@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegion>
 #include <QWidget>
 
 class QPainter;
@@ -12,9 +13,15 @@ class TPaintBox : public QWidget {
 public:
     explicit TPaintBox(QWidget *Parent = nullptr);
 
+    // The region the paint under way covers.
+    const QRegion &PaintRegion() const { return Region; }
+
 signals:
     void Paint(QPainter &Canvas);
 
 protected:
     void paintEvent(QPaintEvent *Event) override;
+
+private:
+    QRegion Region;
 };

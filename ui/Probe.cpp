@@ -2,7 +2,11 @@
 
 #ifdef ZELGO_INSTRUMENT
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <unistd.h>
 
@@ -23,6 +27,15 @@ void Emit(const char *What)
 }  // namespace
 
 void ProbeTickStart() { Emit("tick"); }
-void ProbePaintDone() { Emit("paint"); }
+
+void ProbePaintDone()
+{
+    Emit("paint");
+    // For counting what start-up costs: the first frame is flushed before the loop runs this.
+    static bool First = true;
+    if (First && std::getenv("ZELGO_QUIT_AT_FIRST_FRAME") != nullptr)
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    First = false;
+}
 
 #endif

@@ -17,25 +17,34 @@ namespace {
 
 constexpr int DotHalf = 2;
 
-void DrawChainLine(QPainter &Canvas, const std::array<TChaser, ChaserCount> &Chain)
+// Whether a drawing that covers Box can change a pixel inside Within; a null Within is the whole.
+bool Meets(const QRect &Box, const QRect &Within) { return Within.isNull() || Box.intersects(Within); }
+
+void DrawChainLine(QPainter &Canvas, const std::array<TChaser, ChaserCount> &Chain, const QRect &Within)
 {
     QPoint Pen(Chain[0].X, Chain[0].Y);
     for (int K = 1; K < ChaserCount; ++K) {
         const QPoint Next(Chain[K].X, Chain[K].Y);
-        Canvas.setPen(PenOf(Chain[K].Color));
-        Canvas.drawLine(Pen, Next);
+        if (Meets(QRect(Pen, Next).normalized().adjusted(-1, -1, 1, 1), Within)) {
+            Canvas.setPen(PenOf(Chain[K].Color));
+            Canvas.drawLine(Pen, Next);
+        }
         Pen = Next;
     }
 }
 
-void DrawDiscs(QPainter &Canvas, const std::array<TChaser, ChaserCount> &Chain, TDiscSprites &Discs)
+void DrawDiscs(QPainter &Canvas, const std::array<TChaser, ChaserCount> &Chain, TDiscSprites &Discs,
+               const QRect &Within)
 {
     const qreal Ratio = Canvas.device() ? Canvas.device()->devicePixelRatioF() : 1.0;
     for (int K = ChaserCount - 1; K >= 0; --K) {
         const TChaser &C = Chain[K];
         const int R = DiscRadius(K);
         const int M = TDiscSprites::SpriteMargin;
-        Canvas.drawImage(QPoint(C.X - R - M, C.Y - R - M), Discs.For(R, C.Color, Ratio));
+        const QImage &Sprite = Discs.For(R, C.Color, Ratio);
+        const QPoint At(C.X - R - M, C.Y - R - M);
+        if (Meets(QRect(At, Sprite.deviceIndependentSize().toSize()).adjusted(-1, -1, 1, 1), Within))
+            Canvas.drawImage(At, Sprite);
     }
 }
 
@@ -48,12 +57,13 @@ void DrawDot(QPainter &Canvas, TPoint Target)
 }  // namespace
 
 void DrawScene(QPainter &Canvas, QSize Size, const std::array<TChaser, ChaserCount> &Chain, TPoint Target,
-               bool FollowCursor, TDiscSprites &Discs)
+               bool FollowCursor, TDiscSprites &Discs, const QRect &Within)
 {
     Canvas.setRenderHint(QPainter::Antialiasing, false);
-    Canvas.fillRect(QRect(QPoint(0, 0), Size), ToQColor(clWhite));
-    DrawChainLine(Canvas, Chain);
-    DrawDiscs(Canvas, Chain, Discs);
+    const QRect Surface(QPoint(0, 0), Size);
+    Canvas.fillRect(Within.isNull() ? Surface : Surface & Within, ToQColor(clWhite));
+    DrawChainLine(Canvas, Chain, Within);
+    DrawDiscs(Canvas, Chain, Discs, Within);
     if (!FollowCursor)
         DrawDot(Canvas, Target);
     Canvas.setBrush(Qt::NoBrush);

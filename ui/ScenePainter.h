@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QPen>
+#include <QRect>
 #include <QSize>
 
 #include <array>
@@ -20,6 +21,7 @@ constexpr int DiscRadius(int K) { return 2 * (11 - K) < 12 ? 2 * (11 - K) : 12; 
 QPen PenOf(TColor C);
 
 // White background, the chain's line, the discs from tail to head and, in red-dot mode, the
-// dot; leaves the brush clear for the texts drawn over it.
+// dot; leaves the brush clear for the texts drawn over it. With Within, only what meets that
+// rectangle is drawn, the canvas being clipped to it.
 void DrawScene(QPainter &Canvas, QSize Size, const std::array<TChaser, ChaserCount> &Chain, TPoint Target,
-               bool FollowCursor, TDiscSprites &Discs);
+               bool FollowCursor, TDiscSprites &Discs, const QRect &Within = QRect());

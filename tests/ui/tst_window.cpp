@@ -60,11 +60,8 @@ private slots:
         QVERIFY(Form->Timer1->isActive());
         QCOMPARE(Form->Timer1->interval(), 40);
         QCOMPARE(Form->Timer1->timerType(), Qt::PreciseTimer);
-        const QList<QAction *> Items = Form->PopupMenu1->actions();
-        QCOMPARE(Items.size(), 3);
-        QCOMPARE(Items[0], Form->ShowZelgoInfos);
-        QCOMPARE(Items[1], Form->ShowMCPInfos);
-        QCOMPARE(Items[2], Form->ShowGTCInfos);
+        QVERIFY(Form->PopupMenu1 == nullptr);  // made when first opened
+        const QList<QAction *> Items{Form->ShowZelgoInfos, Form->ShowMCPInfos, Form->ShowGTCInfos};
         QCOMPARE(Items[0]->text(), QStringLiteral("Voir les infos des points"));
         QCOMPARE(Items[1]->text(), QStringLiteral("Voir la position MCP"));
         QCOMPARE(Items[2]->text(), QStringLiteral("Voir les infos de performances"));
@@ -76,7 +73,7 @@ private slots:
         for (const TChaser &C : Chasers)
             QVERIFY(C.IsAt(278, 233));
         for (const char *Name : {"FAnim", "PBFrame", "Timer1", "CBxFollowCursor", "Panel1", "CBxFreeze",
-                                 "PopupMenu1", "ShowZelgoInfos", "ShowMCPInfos", "ShowGTCInfos"})
+                                 "ShowZelgoInfos", "ShowMCPInfos", "ShowGTCInfos"})
             QVERIFY2(Form->objectName() == QLatin1String(Name) || Form->findChild<QObject *>(QLatin1String(Name)), Name);
     }
 
@@ -248,7 +245,10 @@ private slots:
         Form->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
         QTest::mouseClick(Form->windowHandle(), Qt::RightButton, {}, QPoint(100, 200));
-        QTRY_VERIFY(Form->PopupMenu1->isVisible());
+        QTRY_VERIFY(Form->PopupMenu1 != nullptr && Form->PopupMenu1->isVisible());
+        QCOMPARE(Form->PopupMenu1->objectName(), QStringLiteral("PopupMenu1"));
+        QCOMPARE(Form->PopupMenu1->actions(),
+                 (QList<QAction *>{Form->ShowZelgoInfos, Form->ShowMCPInfos, Form->ShowGTCInfos}));
         QTest::keyClick(Form->PopupMenu1, Qt::Key_Down);
         QTest::keyClick(Form->PopupMenu1, Qt::Key_Return);
         QTRY_VERIFY(!Form->PopupMenu1->isVisible());

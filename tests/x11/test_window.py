@@ -125,6 +125,49 @@ class WindowTest(unittest.TestCase):
         self.assertTrue(467 - 22 <= top and bottom < 467, "the line hangs from 22 pixels above the bottom")
         self.assertTrue(556 - 8 - 3 <= right < 556 - 8, "the line ends 8 pixels from the right edge")
 
+    def test_screen_after_many_ticks_equals_a_whole_repaint(self):
+        """Each tick repaints only what changed; the screen it leaves must be the one a
+        repaint of the whole window shows."""
+        area = self.app.client_area()
+        red = (255, 0, 0)
+        dots = [self.server.screenshot().bounds_of(red, area)]
+
+        def dot_jumped():
+            box = self.server.screenshot().bounds_of(red, area)
+            if box is not None and box != dots[-1]:
+                dots.append(box)
+            return len(dots) > 4
+        self.assertTrue(wait_until(dot_jumped, timeout=60), "the dot should have jumped a few times")
+
+        self.app.click(*FREEZE_BOX)
+        shots = [self.server.screenshot().region(area)]
+
+        def still():
+            shots.append(self.server.screenshot().region(area))
+            return shots[-1] == shots[-2]
+        self.assertTrue(wait_until(still), "the picture should stop once frozen")
+        ticked = self.server.screenshot()
+
+        # A resize repaints the whole window; back at its size it shows the same scene.
+        self.server.run("xdotool", "windowsize", self.app.window, "700", "560")
+        self.assertTrue(wait_until(lambda: self.app._geometry_when_settled()[2:] == (700, 560)))
+        self.server.run("xdotool", "windowsize", self.app.window, str(self.app.width), str(self.app.height))
+        self.assertTrue(wait_until(lambda: self.app._geometry_when_settled()[2:] == (self.app.width, self.app.height)))
+        shots = [self.server.screenshot().region(area)]
+        self.assertTrue(wait_until(still), "the repaint should settle")
+        whole = self.server.screenshot()
+
+        # The performance line shows the time of its paint and may differ: it is left out.
+        performance_line = (0, 0, 272, 24)
+        for y in range(self.app.height):
+            for x in range(self.app.width):
+                if performance_line[0] <= x <= performance_line[2] and performance_line[1] <= y <= performance_line[3]:
+                    continue
+                got, want = ticked.pixel(self.app.x + x, self.app.y + y), whole.pixel(self.app.x + x, self.app.y + y)
+                if got != want:
+                    self.server.save_screenshot(os.path.join(ARTIFACTS, "x11-after-ticks-whole.png"))
+                    self.fail("pixel %d, %d: %s after the ticks, %s repainted whole" % (x, y, got, want))
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -1,0 +1,104 @@
+// What a tick costs to learn what it changes: reading the frame it will show and the region
+// between that and the frame before.
+
+#include "Appearance.h"
+#include "Damage.h"
+#include "FrameShown.h"
+#include "FrameStates.h"
+#include "DiscSprites.h"
+#include "ScenePainter.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+TOverlayInput InputFor(const TFrameState &State, std::uint32_t Now)
+{
+    TOverlayInput In;
+    In.Size = QSize(556, 467);
+    In.Target = State.Target;
+    In.Chain = &State.Chain;
+    In.Now = Now;
+    In.LastTick = State.LastTick;
+    In.Interval = 40;
+    return In;
+}
+
+// In motion: every tick moves the chain and changes most lines.
+void BM_Damage_InMotion(benchmark::State &S)
+{
+    InstallFontSubstitutes();
+    const std::vector<TFrameState> Frames = RecordFrames(250);
+    const QFont Font = PaintBoxFont();
+    TOverlayPainter Overlays;
+    TFrameShown Before = FrameShown(InputFor(Frames[0], Frames[0].LastTick), true, Font, Overlays);
+    std::size_t I = 1;
+    for (auto _ : S) {
+        const TFrameState &F = Frames[I];
+        TFrameShown Now = FrameShown(InputFor(F, F.LastTick), true, Font, Overlays);
+        benchmark::DoNotOptimize(DamageBetween(Before, Now));
+        Before = std::move(Now);
+        I = I + 1 < Frames.size() ? I + 1 : 1;
+    }
+}
+BENCHMARK(BM_Damage_InMotion);
+
+// At rest: nothing changes, and the region comes out empty.
+void BM_Damage_AtRest(benchmark::State &S)
+{
+    InstallFontSubstitutes();
+    const std::vector<TFrameState> Frames = RecordFrames(1);
+    const QFont Font = PaintBoxFont();
+    TOverlayPainter Overlays;
+    TFrameShown Before = FrameShown(InputFor(Frames[0], Frames[0].LastTick), false, Font, Overlays);
+    for (auto _ : S) {
+        TFrameShown Now = FrameShown(InputFor(Frames[0], Frames[0].LastTick), false, Font, Overlays);
+        benchmark::DoNotOptimize(DamageBetween(Before, Now));
+        Before = std::move(Now);
+    }
+}
+BENCHMARK(BM_Damage_AtRest);
+
+// A tick in motion as the window paints it: what changed found, then the frame painted inside
+// that region only, or whole.
+void PaintTicks(benchmark::State &S, bool Clipped)
+{
+    InstallFontSubstitutes();
+    const std::vector<TFrameState> Frames = RecordFrames(250);
+    const QFont Font = PaintBoxFont();
+    TOverlayPainter Overlays;
+    TDiscSprites Discs;
+    QImage Image(QSize(556, 467), QImage::Format_RGB32);
+    TFrameShown Before = FrameShown(InputFor(Frames[0], Frames[0].LastTick), true, Font, Overlays);
+    std::size_t I = 1;
+    for (auto _ : S) {
+        const TFrameState &F = Frames[I];
+        TFrameShown Now = FrameShown(InputFor(F, F.LastTick), true, Font, Overlays);
+        const std::vector<QRect> Boxes = DamageBetween(Before, Now);
+        QPainter Canvas(&Image);
+        Canvas.setFont(Font);
+        if (Clipped)
+            for (const QRect &Box : Boxes) {
+                Canvas.setClipRect(Box);
+                DrawScene(Canvas, Image.size(), F.Chain, F.Target, false, Discs, Box);
+                Overlays.Paint(Canvas, Box);
+            }
+        else {
+            DrawScene(Canvas, Image.size(), F.Chain, F.Target, false, Discs);
+            Overlays.Paint(Canvas);
+        }
+        Before = std::move(Now);
+        I = I + 1 < Frames.size() ? I + 1 : 1;
+    }
+}
+
+void BM_Tick_PaintDamage(benchmark::State &S) { PaintTicks(S, true); }
+BENCHMARK(BM_Tick_PaintDamage);
+
+void BM_Tick_PaintWhole(benchmark::State &S) { PaintTicks(S, false); }
+BENCHMARK(BM_Tick_PaintWhole);
+
+}  // namespace

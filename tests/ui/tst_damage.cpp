@@ -1,0 +1,255 @@
+#include "Harness.h"
+
+#include "Appearance.h"
+#include "Damage.h"
+#include "Random.h"
+#include "Scene.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QScreen>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// The counter moves on by Step at every reading, so that a tick's own repaint reads a later
+// time than the tick and the performance line changes or not, as the script says.
+struct ScriptClock {
+    static inline std::uint32_t Now = 100000;
+    static inline std::uint32_t Step = 0;
+    static std::uint32_t Read()
+    {
+        const std::uint32_t Value = Now;
+        Now += Step;
+        return Value;
+    }
+};
+
+// What the offscreen platform's backing store holds for the window: the screen's copy.
+QImage OnScreen(const QWidget &Form)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(Form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QString FirstDifference(const QImage &A, const QImage &B)
+{
+    if (A == B)
+        return {};
+    if (A.size() != B.size())
+        return QStringLiteral("sizes %1x%2 and %3x%4").arg(A.width()).arg(A.height()).arg(B.width()).arg(B.height());
+    for (int Y = 0; Y < A.height(); ++Y)
+        for (int X = 0; X < A.width(); ++X)
+            if (At(A, X, Y) != At(B, X, Y))
+                return QStringLiteral("device pixel %1, %2").arg(X).arg(Y);
+    return {};
+}
+
+}  // namespace
+
+// Run at device pixel ratios 1, 1.5 and 2 (QT_SCALE_FACTOR): one window repaints what each
+// tick changes, the other, showing the same scene and settings, repaints whole; after every
+// tick their screens must agree.
+class TestDamage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        InstallFontSubstitutes();
+        PreviousClock = SetTickSource(&ScriptClock::Read);
+    }
+    void cleanupTestCase() { SetTickSource(PreviousClock); }
+
+    void init()
+    {
+        ResetScene();
+        ScriptClock::Step = 0;
+        Whole = std::make_unique<TFAnim>();
+        Damaged = std::make_unique<TFAnim>();
+        RandSeed(12);
+        for (TFAnim *Form : {Whole.get(), Damaged.get()}) {
+            Form->Timer1->stop();
+            Form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(Form));
+        }
+        Damaged->SetCursorQuery([this] { return Cursor; });
+        connect(Damaged->PBFrame, &TPaintBox::Paint, this, [this] { ++DamagedPaints; });
+        connect(Whole->PBFrame, &TPaintBox::Paint, this, [this] { ++WholePaints; });
+    }
+    void cleanup()
+    {
+        Damaged.reset();
+        Whole.reset();
+    }
+
+    void screenAfterEveryTickEqualsAWholeRepaint()
+    {
+        struct Step {
+            const char *Name;
+            std::function<void()> Before;
+            int Ticks;
+        };
+        const std::vector<Step> Script{
+            {"red dot", [] {}, 200},
+            {"performance line changing", [] { ScriptClock::Step = 1; }, 40},
+            {"chaser lines off", [this] { Both([](TFAnim &F) { F.ShowZelgoInfos->setChecked(false); }); }, 30},
+            {"MCP line off", [this] { Both([](TFAnim &F) { F.ShowMCPInfos->setChecked(false); }); }, 30},
+            {"performance line off", [this] { Both([](TFAnim &F) { F.ShowGTCInfos->setChecked(false); }); }, 20},
+            {"all back on", [this] { Both([](TFAnim &F) { ShowOverlays(F, true, true, true); }); }, 30},
+            {"larger", [this] { ResizeBoth(QSize(800, 600)); }, 150},
+            {"cursor mode, moving",
+             [this] {
+                 ScriptClock::Step = 0;
+                 Cursor = TPoint{600, 500};
+                 Both([](TFAnim &F) { F.CBxFollowCursor->setChecked(true); });
+             },
+             60},
+            {"cursor outside", [this] { Cursor = TPoint{-40, 20}; }, 60},
+            {"cursor held still", [this] { Cursor = TPoint{123, 321}; }, 150},
+            {"a repaint the platform asked for", [this] { PlatformRepaint(QRect(100, 100, 50, 40)); }, 20},
+            {"smaller, dot outside", [this] {
+                 Both([](TFAnim &F) { F.CBxFollowCursor->setChecked(false); });
+                 ResizeBoth(QSize(300, 220));
+             }, 150},
+            {"design size", [this] { ResizeBoth(QSize(556, 467)); }, 110},
+        };
+        int Ticks = 0, Whole = 0, HeldStill = 0;
+        for (const Step &S : Script) {
+            S.Before();
+            for (int I = 0; I < S.Ticks; ++I) {
+                tick();
+                const QString Difference = FirstDifference(OnScreen(*Damaged), WholeRepaint());
+                if (!Difference.isEmpty())
+                    QFAIL(qPrintable(QStringLiteral("%1, tick %2: %3").arg(QLatin1String(S.Name)).arg(I).arg(Difference)));
+                const QRegion &Region = Damaged->LastTickRegion();
+                ++Ticks;
+                Whole += Region == QRegion(Damaged->PBFrame->rect());
+                HeldStill += Region.isEmpty() && QLatin1String(S.Name) == QLatin1String("cursor held still");
+            }
+        }
+        // The equality above would hold as well if every tick repainted whole: only the first
+        // tick and those after a resize or a paint the ticks did not ask for may.
+        QVERIFY2(Whole <= 5, qPrintable(QStringLiteral("%1 of %2 ticks repainted whole").arg(Whole).arg(Ticks)));
+        QVERIFY2(HeldStill > 50, "a landed chain should repaint nothing");
+    }
+
+    void aPaintNotAskedForMakesTheNextTickWhole_data()
+    {
+        QTest::addColumn<bool>("Frozen");
+        QTest::newRow("running") << false;
+        QTest::newRow("frozen, then unfrozen") << true;
+    }
+    void aPaintNotAskedForMakesTheNextTickWhole()
+    {
+        QFETCH(bool, Frozen);
+        for (int I = 0; I < 5; ++I)
+            tick();
+        QVERIFY(Damaged->LastTickRegion() != QRegion(Damaged->PBFrame->rect()));
+        if (Frozen)
+            Both([](TFAnim &F) { F.CBxFreeze->setChecked(true); });
+        // While frozen a repaint shows the time since the last tick as it is now.
+        ScriptClock::Now += 300;
+        PlatformRepaint(Damaged->PBFrame->rect());
+        QCOMPARE(FirstDifference(OnScreen(*Damaged), WholeRepaint()), QString());
+        if (Frozen)
+            Both([](TFAnim &F) {
+                F.CBxFreeze->setChecked(false);
+                F.Timer1->stop();  // the test ticks by hand
+            });
+        tick();
+        QCOMPARE(Damaged->LastTickRegion(), QRegion(Damaged->PBFrame->rect()));
+        tick();
+        QVERIFY(Damaged->LastTickRegion() != QRegion(Damaged->PBFrame->rect()));
+    }
+
+    void mergedBoxesCoverTheirInputDisjointAndFew_data()
+    {
+        QTest::addColumn<QList<QRect>>("Boxes");
+        QTest::addColumn<int>("Expected");
+        QTest::newRow("none") << QList<QRect>{} << 0;
+        QTest::newRow("one") << QList<QRect>{{10, 10, 5, 5}} << 1;
+        QTest::newRow("far apart stay apart") << QList<QRect>{{0, 0, 10, 10}, {400, 300, 10, 10}} << 2;
+        QTest::newRow("overlapping become one") << QList<QRect>{{0, 0, 30, 30}, {20, 20, 30, 30}} << 1;
+        QTest::newRow("a chain of touching pieces") << QList<QRect>{{0, 0, 14, 14}, {12, 12, 14, 14}, {24, 24, 14, 14}} << 1;
+        QTest::newRow("more groups than allowed")
+            << QList<QRect>{{0, 0, 8, 8}, {100, 0, 8, 8}, {200, 0, 8, 8}, {0, 200, 8, 8}, {100, 200, 8, 8}, {300, 300, 8, 8}}
+            << MaxDamageRects;
+        QTest::newRow("a merge that overlaps a third")
+            << QList<QRect>{{0, 0, 10, 100}, {0, 0, 100, 10}, {50, 50, 10, 10}, {300, 0, 5, 5}, {0, 300, 5, 5}, {300, 300, 5, 5}}
+            << -1;
+    }
+    void mergedBoxesCoverTheirInputDisjointAndFew()
+    {
+        QFETCH(QList<QRect>, Boxes);
+        QFETCH(int, Expected);
+        const std::vector<QRect> Merged = MergeBoxes(std::vector<QRect>(Boxes.begin(), Boxes.end()), MaxDamageRects);
+        if (Expected >= 0)
+            QCOMPARE(static_cast<int>(Merged.size()), Expected);
+        QVERIFY(static_cast<int>(Merged.size()) <= MaxDamageRects);
+        QRegion Covered;
+        for (std::size_t I = 0; I < Merged.size(); ++I) {
+            for (std::size_t J = I + 1; J < Merged.size(); ++J)
+                QVERIFY2(!Merged[I].intersects(Merged[J]), "each pixel is sent once");
+            Covered += Merged[I];
+        }
+        for (const QRect &Box : Boxes)
+            QVERIFY((QRegion(Box) - Covered).isEmpty());
+    }
+
+private:
+    void tick()
+    {
+        // The tick takes LastTick from the counter a step before its repaint reads it.
+        ScriptClock::Now += 40;
+        Damaged->Timer1Timer();
+    }
+
+    // The reference reads the counter where the damaged window's latest paint read it.
+    QImage WholeRepaint()
+    {
+        const std::uint32_t Now = ScriptClock::Now, Step = ScriptClock::Step;
+        ScriptClock::Now = Now - Step;
+        ScriptClock::Step = 0;
+        Whole->PBFrame->repaint();
+        ScriptClock::Now = Now;
+        ScriptClock::Step = Step;
+        return OnScreen(*Whole);
+    }
+
+    void Both(const std::function<void(TFAnim &)> &Change)
+    {
+        Change(*Whole);
+        Change(*Damaged);
+    }
+
+    void ResizeBoth(QSize Size)
+    {
+        const int DamagedBefore = DamagedPaints, WholeBefore = WholePaints;
+        Both([Size](TFAnim &F) { F.resize(Size); });
+        QTRY_VERIFY(Damaged->PBFrame->size() == Size && DamagedPaints > DamagedBefore);
+        QTRY_VERIFY(Whole->PBFrame->size() == Size && WholePaints > WholeBefore);
+    }
+
+    // A paint that comes from the platform, not from a tick, as after an expose.
+    void PlatformRepaint(const QRect &Area)
+    {
+        const int Before = DamagedPaints;
+        Damaged->PBFrame->update(Area);
+        QTRY_VERIFY(DamagedPaints > Before);
+    }
+
+    std::unique_ptr<TFAnim> Whole;
+    std::unique_ptr<TFAnim> Damaged;
+    std::optional<TPoint> Cursor;
+    int DamagedPaints = 0;
+    int WholePaints = 0;
+    TTickSource PreviousClock = nullptr;
+};
+
+QTEST_MAIN(TestDamage)
+#include "tst_damage.moc"
