@@ -4,9 +4,10 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Debian 12 packages the build, the program and the tests need.
-RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core fonts-dejavu-extra)
+RUN_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core fonts-dejavu-extra)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick python3 locales openbox wmctrl
-               weston qt6-wayland desktop-file-utils appstream dpkg-dev file)
+               weston qt6-wayland desktop-file-utils appstream dpkg-dev file tigervnc-standalone-server
+               x11-xserver-utils)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -4,12 +4,33 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
 bool CursorKnownOnlyInside()
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// With several X screens, a pointer's coordinates say nothing of the screen it is on; the
+// server tells whether it shares the window's.
+bool PointerOnAnotherXScreen(const QWidget &Form)
+{
+    const auto *X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (X11 == nullptr)
+        return false;
+    xcb_connection_t *Connection = X11->connection();
+    const std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> Reply(
+        xcb_query_pointer_reply(Connection, xcb_query_pointer(Connection, static_cast<xcb_window_t>(Form.winId())),
+                                nullptr),
+        &std::free);
+    return Reply != nullptr && Reply->same_screen == 0;
 }
 
 constexpr TPoint Outside{-1, -1};
@@ -21,6 +42,8 @@ std::optional<TPoint> QueryClientCursor(const QWidget &Form)
     if (QGuiApplication::primaryScreen() == nullptr)
         return std::nullopt;
     if (CursorKnownOnlyInside() && !Form.underMouse())
+        return Outside;
+    if (PointerOnAnotherXScreen(Form))
         return Outside;
     // Each axis takes its own reading, the vertical one first.
     const int Y = QCursor::pos().y() - Form.mapToGlobal(QPoint(0, 0)).y();

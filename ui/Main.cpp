@@ -18,8 +18,12 @@
 #include <QMenu>
 #include <QMoveEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -118,6 +122,14 @@ void TFAnim::ConnectHandlers()
     connect(Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(); }); });
     connect(CBxFollowCursor, &QCheckBox::toggled, this, [this] { Guarded([this] { CBxFollowCursorClick(); }); });
     connect(CBxFreeze, &QCheckBox::toggled, this, [this] { Guarded([this] { CBxFreezeClick(); }); });
+    for (QScreen *Screen : QGuiApplication::screens())
+        WatchScreen(Screen);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen *Screen) {
+        WatchScreen(Screen);
+        ScreensChanged();
+    });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &TFAnim::ScreensChanged);
+    FitToDesktop();
     Timer1->start();
 }
 
@@ -188,6 +200,13 @@ bool TFAnim::event(QEvent *Event)
 
 void TFAnim::resizeEvent(QResizeEvent *Event)
 {
+    PosAtResize = pos();
+    // Where no window manager holds the size to its bounds, the window does it itself.
+    const QSize Bounded = size().boundedTo(maximumSize());
+    if (Bounded != size()) {
+        resize(Bounded);
+        return;
+    }
     PBFrame->setGeometry(rect());
     PlacePanel();
     QWidget::resizeEvent(Event);
@@ -200,29 +219,125 @@ void TFAnim::showEvent(QShowEvent *Event)
     if (!Centred) {
         Centred = true;
         CentreOnScreen();
+        CentreGuessed = !FrameKnown();
+        SizeWhenCentred = size();
     }
     QWidget::showEvent(Event);
 }
+
+bool TFAnim::FrameKnown() const { return frameGeometry().size() != size(); }
 
 void TFAnim::CentreOnScreen()
 {
     const QScreen *On = screen();
     if (On == nullptr)
         return;
-    const QRect Screen = On->geometry();
-    const int Left = std::max(0, (Screen.width() - DesignOuterSize.width()) / 2);
-    const int Top = std::max(0, (Screen.height() - DesignOuterSize.height()) / 2);
-    move(Screen.topLeft() + QPoint(Left, Top));
+    // The stored outer size stands in for the frame until the window manager has told it.
+    MoveFrameTo(CentredFramePosition(On->geometry(), FrameKnown() ? frameGeometry().size() : DesignOuterSize));
+}
+
+bool TFAnim::nativeEvent(const QByteArray &EventType, void *Message, qintptr *Result)
+{
+    // The window manager tells the frame's extents in a property of the window, which the
+    // toolkit reads but does not announce: looked at once the toolkit has read the property.
+    if (CentreGuessed && EventType == "xcb_generic_event_t" &&
+        (static_cast<const xcb_generic_event_t *>(Message)->response_type & ~0x80) == XCB_PROPERTY_NOTIFY)
+        QTimer::singleShot(0, this, &TFAnim::CentreOnceFrameKnown);
+    return QWidget::nativeEvent(EventType, Message, Result);
+}
+
+void TFAnim::CentreOnceFrameKnown()
+{
+    if (!CentreGuessed)
+        return;
+    // Once the window manager has resized the window (maximised it, say), the centring is its.
+    if (size() != SizeWhenCentred || windowState() != Qt::WindowNoState) {
+        CentreGuessed = false;
+        return;
+    }
+    if (FrameKnown()) {
+        CentreGuessed = false;
+        CentreOnScreen();
+    }
+}
+
+void TFAnim::MoveFrameTo(const QPoint &To)
+{
+    // Not move(): right after the window manager has told the frame's extents, the widget
+    // still places its client area where the frame should go.
+    if (QWindow *Handle = windowHandle())
+        Handle->setFramePosition(To);
+    else
+        move(To);
 }
 
 void TFAnim::moveEvent(QMoveEvent *Event)
 {
     QWidget::moveEvent(Event);
-    const QScreen *On = screen();
-    if (On == nullptr || !isVisible())
+    if (!isVisible())
+        return;
+    if (CentreGuessed) {
+        CentreOnceFrameKnown();
+        return;
+    }
+    // A move that comes with a resize is the window manager's own (maximising, restoring,
+    // full screen, a drag on the left or top edge): a snap then would be taken for the
+    // user's move and undo it.
+    if (pos() == PosAtResize || SnapQueued)
+        return;
+    // After this move has been handled whole, so that the window's state and screen are those
+    // that came with it.
+    SnapQueued = true;
+    QTimer::singleShot(0, this, &TFAnim::SnapToScreen);
+}
+
+void TFAnim::SnapToScreen()
+{
+    SnapQueued = false;
+    if (windowState() != Qt::WindowNoState || !isVisible())
         return;
     const QRect Frame = frameGeometry();
+    const QScreen *On = QGuiApplication::screenAt(Frame.center());
+    if (On == nullptr)
+        On = screen();
+    if (On == nullptr)
+        return;
     const QPoint To = SnapToEdges(Frame, On->geometry(), On->availableGeometry(), SnapDistance);
     if (To != Frame.topLeft())
-        move(To);
+        MoveFrameTo(To);
+}
+
+void TFAnim::WatchScreen(QScreen *Screen)
+{
+    connect(Screen, &QScreen::geometryChanged, this, &TFAnim::ScreensChanged);
+    connect(Screen, &QScreen::availableGeometryChanged, this, &TFAnim::ScreensChanged);
+}
+
+void TFAnim::ScreensChanged()
+{
+    // Once the toolkit has moved the window to the screen it now belongs to.
+    if (FitQueued)
+        return;
+    FitQueued = true;
+    QTimer::singleShot(0, this, &TFAnim::FitToDesktop);
+}
+
+void TFAnim::FitToDesktop()
+{
+    FitQueued = false;
+    // The window can grow to what all screens together can show, and no further: that bounds
+    // the backing store and every image drawn at device resolution.
+    QRect Desktop;
+    std::vector<QRect> Areas;
+    for (const QScreen *Screen : QGuiApplication::screens()) {
+        Desktop |= Screen->availableGeometry();
+        Areas.push_back(Screen->availableGeometry());
+    }
+    if (Desktop.isEmpty())
+        return;
+    setMaximumSize(Desktop.size());
+    if (!isVisible() || windowState() != Qt::WindowNoState)
+        return;
+    if (const auto To = BroughtBackOnScreen(frameGeometry(), Areas))
+        MoveFrameTo(*To);
 }

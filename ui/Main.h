@@ -13,6 +13,7 @@ class QCheckBox;
 class QFrame;
 class QMenu;
 class QPainter;
+class QScreen;
 class QTimer;
 class TPaintBox;
 
@@ -50,12 +51,20 @@ protected:
     void resizeEvent(QResizeEvent *Event) override;
     void moveEvent(QMoveEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
+    bool nativeEvent(const QByteArray &EventType, void *Message, qintptr *Result) override;
 
 private:
     void CreateComponents();
     void ConnectHandlers();
     void PlacePanel();
     void CentreOnScreen();
+    bool FrameKnown() const;
+    void MoveFrameTo(const QPoint &To);
+    void CentreOnceFrameKnown();
+    void WatchScreen(QScreen *Screen);
+    void ScreensChanged();
+    void FitToDesktop();
+    void SnapToScreen();
     void ReadLocale();
 
     TCursorQuery CursorQuery;
@@ -63,6 +72,12 @@ private:
     TOverlayPainter Overlays;
     std::string Separator = ".";
     bool Centred = false;
+    // Until the window manager has told the frame's extents, the centring was a guess.
+    bool CentreGuessed = false;
+    QSize SizeWhenCentred;
+    bool SnapQueued = false;
+    bool FitQueued = false;
+    QPoint PosAtResize;
 };
 
 // The window, from its creation (before FormCreate runs) until it is destroyed.

@@ -1,6 +1,24 @@
 #include "ScreenSnap.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+
+namespace {
+
+std::int64_t AreaOf(const QRect &R) { return R.isEmpty() ? 0 : std::int64_t{R.width()} * R.height(); }
+
+// From Position, the least shift that puts [Position, Position + Length) inside [From, From + Span),
+// or From when it is too long to fit.
+int Inside(int Position, int Length, int From, int Span)
+{
+    const std::int64_t Last = std::int64_t{From} + Span - Length;
+    if (Last < From)
+        return From;
+    return static_cast<int>(std::clamp<std::int64_t>(Position, From, Last));
+}
+
+}  // namespace
 
 QPoint SnapToEdges(const QRect &Frame, const QRect &Screen, const QRect &WorkArea, int Distance)
 {
@@ -20,4 +38,33 @@ QPoint SnapToEdges(const QRect &Frame, const QRect &Screen, const QRect &WorkAre
     else if (std::abs(Bottom - WorkBottom) < Distance)
         To.setY(WorkBottom - Frame.height());
     return To;
+}
+
+QPoint CentredFramePosition(const QRect &Screen, const QSize &Outer)
+{
+    const std::int64_t Left = std::max<std::int64_t>(0, (std::int64_t{Screen.width()} - Outer.width()) / 2);
+    const std::int64_t Top = std::max<std::int64_t>(0, (std::int64_t{Screen.height()} - Outer.height()) / 2);
+    return {static_cast<int>(std::min<std::int64_t>(Screen.x() + Left, INT32_MAX)),
+            static_cast<int>(std::min<std::int64_t>(Screen.y() + Top, INT32_MAX))};
+}
+
+std::optional<QPoint> BroughtBackOnScreen(const QRect &Frame, const std::vector<QRect> &Areas)
+{
+    if (Areas.empty() || Frame.isEmpty())
+        return std::nullopt;
+    std::int64_t Shown = 0;
+    const QRect *Best = &Areas.front();
+    std::int64_t BestShown = 0;
+    for (const QRect &Area : Areas) {
+        const std::int64_t Part = AreaOf(Frame & Area);
+        Shown += Part;
+        if (Part > BestShown) {
+            BestShown = Part;
+            Best = &Area;
+        }
+    }
+    if (2 * Shown >= AreaOf(Frame))
+        return std::nullopt;
+    return QPoint(Inside(Frame.x(), Frame.width(), Best->x(), Best->width()),
+                  Inside(Frame.y(), Frame.height(), Best->y(), Best->height()));
 }
