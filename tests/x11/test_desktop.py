@@ -69,11 +69,9 @@ class DesktopTest(unittest.TestCase):
                     self.assertTrue(wait_until(lambda: not self.app.state() & MAXIMISED))
 
     def test_a_move_near_an_edge_snaps_the_frame_to_it(self):
-        # xdotool moves the client; openbox puts the frame around it.
-        left, right, top, _ = self.app.frame_extents()
-        self.server.run("xdotool", "windowmove", self.app.window, "6", "300")
-        self.assertTrue(wait_until(lambda: self.app.frame()[:2] == (0, 300 - top) or
-                                   self.app.frame()[:2] == (0, 300)), "frame at %s" % (self.app.frame(),))
+        for to, snapped in [((6, 300), (0, 300)), ((300, 1024 - 492 - 4), (300, 1024 - 492))]:
+            self.app.move_frame(*to)
+            self.assertTrue(wait_until(lambda: self.app.frame()[:2] == snapped), "frame at %s" % (self.app.frame(),))
 
     def test_the_window_cannot_grow_past_the_desktop(self):
         self.server.run("xdotool", "windowsize", self.app.window, "32767", "32767")

@@ -164,6 +164,11 @@ class Program:
         left, right, top, bottom = self.frame_extents()
         return (x - left, y - top, width + left + right, height + top + bottom)
 
+    def move_frame(self, x, y):
+        """Asks the window manager to move the frame's top left to x, y, as a user's drag would."""
+        # North-west gravity: the position is the frame's, whatever gravity the window asks for.
+        self.server.run("wmctrl", "-i", "-r", self.window, "-e", "1,%d,%d,-1,-1" % (x, y))
+
     def state(self):
         out = self.prop("_NET_WM_STATE")
         return set(v.strip() for v in out.split("=", 1)[1].split(",")) if "=" in out else set()
