@@ -22,10 +22,13 @@ bool CursorKnownOnlyInside()
 // server tells whether it shares the window's.
 bool PointerOnAnotherXScreen(const QWidget &Form)
 {
-    const auto *X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (X11 == nullptr)
+    // Other platforms may offer the interface too (the offscreen one does), without a server.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return false;
-    xcb_connection_t *Connection = X11->connection();
+    const auto *X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *Connection = X11 != nullptr ? X11->connection() : nullptr;
+    if (Connection == nullptr)
+        return false;
     const std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> Reply(
         xcb_query_pointer_reply(Connection, xcb_query_pointer(Connection, static_cast<xcb_window_t>(Form.winId())),
                                 nullptr),
