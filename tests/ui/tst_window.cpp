@@ -321,9 +321,9 @@ private slots:
         QTest::newRow("the second of two monitors") << QRect(1280, 0, 1280, 1024) << QSize(564, 501)
                                                     << QPoint(1638, 261);
         QTest::newRow("a screen smaller than the window") << QRect(0, 0, 320, 240) << QSize(564, 501) << QPoint(0, 0);
-        QTest::newRow("a screen of no sensible size") << QRect(QPoint(0, 0), QSize(INT_MIN, INT_MIN)) << QSize(564, 501)
-                                                      << QPoint(0, 0);
-        QTest::newRow("a screen as wide as can be") << QRect(QPoint(0, 0), QSize(INT_MAX, INT_MAX))
+        QTest::newRow("a screen of no sensible size") << QRect(QPoint(0, 0), QPoint(-2000000000, -2000000000))
+                                                      << QSize(564, 501) << QPoint(0, 0);
+        QTest::newRow("a screen as wide as can be") << QRect(QPoint(0, 0), QPoint(INT_MAX - 1, INT_MAX - 1))
                                                     << QSize(564, 501)
                                                     << QPoint((INT_MAX - 564) / 2, (INT_MAX - 501) / 2);
     }
