@@ -218,22 +218,31 @@ void TFAnim::showEvent(QShowEvent *Event)
 {
     if (!Centred) {
         Centred = true;
-        CentreOnScreen();
+        GuessedAt = CentreOnScreen();
         CentreGuessed = !FrameKnown();
         SizeWhenCentred = size();
     }
     QWidget::showEvent(Event);
 }
 
-bool TFAnim::FrameKnown() const { return frameGeometry().size() != size(); }
+bool TFAnim::FrameKnown() const
+{
+    // While the window manager builds its frame, the toolkit can read it at a size of its own
+    // that does not hold the client area yet.
+    const QRect Frame = frameGeometry();
+    return Frame != geometry() && Frame.contains(geometry());
+}
 
-void TFAnim::CentreOnScreen()
+QPoint TFAnim::CentreOnScreen()
 {
     const QScreen *On = screen();
     if (On == nullptr)
-        return;
+        return pos();
     // The stored outer size stands in for the frame until the window manager has told it.
-    MoveFrameTo(CentredFramePosition(On->geometry(), FrameKnown() ? frameGeometry().size() : DesignOuterSize));
+    const QPoint To =
+        CentredFramePosition(On->geometry(), FrameKnown() ? frameGeometry().size() : DesignOuterSize);
+    MoveFrameTo(To);
+    return To;
 }
 
 bool TFAnim::nativeEvent(const QByteArray &EventType, void *Message, qintptr *Result)
@@ -255,10 +264,13 @@ void TFAnim::CentreOnceFrameKnown()
         CentreGuessed = false;
         return;
     }
-    if (FrameKnown()) {
-        CentreGuessed = false;
+    if (!FrameKnown())
+        return;
+    CentreGuessed = false;
+    // The guess put the client area or, as some window managers read it, the frame there;
+    // anywhere else the window has been moved since, and stays.
+    if (geometry().topLeft() == GuessedAt || frameGeometry().topLeft() == GuessedAt)
         CentreOnScreen();
-    }
 }
 
 void TFAnim::MoveFrameTo(const QPoint &To)
@@ -278,7 +290,10 @@ void TFAnim::moveEvent(QMoveEvent *Event)
         return;
     if (CentreGuessed) {
         CentreOnceFrameKnown();
-        return;
+        // The centring's own move is not snapped; a window manager without frames never
+        // tells any, and its windows snap all the same.
+        if (!CentreGuessed)
+            return;
     }
     // A move that comes with a resize is the window manager's own (maximising, restoring,
     // full screen, a drag on the left or top edge): a snap then would be taken for the

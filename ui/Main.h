@@ -57,7 +57,8 @@ private:
     void CreateComponents();
     void ConnectHandlers();
     void PlacePanel();
-    void CentreOnScreen();
+    // Where the frame was sent.
+    QPoint CentreOnScreen();
     bool FrameKnown() const;
     void MoveFrameTo(const QPoint &To);
     void CentreOnceFrameKnown();
@@ -75,6 +76,7 @@ private:
     // Until the window manager has told the frame's extents, the centring was a guess.
     bool CentreGuessed = false;
     QSize SizeWhenCentred;
+    QPoint GuessedAt;
     bool SnapQueued = false;
     bool FitQueued = false;
     QPoint PosAtResize;

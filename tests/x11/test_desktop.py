@@ -28,16 +28,15 @@ class DesktopTest(unittest.TestCase):
         self.server.move_pointer(5, 5)
         self.app = Program(self.server, BINARY)
         self.assertTrue(wait_until(lambda: self.app.frame_extents() != (0, 0, 0, 0)), "openbox gave no frame")
+        # Placed once openbox has told the frame: what a person meets is the settled window.
+        wait_until(self.app.frame_centred)
 
     def tearDown(self):
         self.assertTrue(self.app.alive(), self.app.output())
         self.app.close()
 
     def test_the_frame_is_centred(self):
-        def centred():
-            left, top, width, height = self.app.frame()
-            return (left, top) == ((SCREEN[0] - width) // 2, (SCREEN[1] - height) // 2)
-        self.assertTrue(wait_until(centred), "frame at %s" % (self.app.frame(),))
+        self.assertTrue(wait_until(self.app.frame_centred), "frame at %s" % (self.app.frame(),))
         self.assertEqual(self.app.refresh_geometry()[2:], (556, 467))
 
     def maximise(self, how):

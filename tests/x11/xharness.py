@@ -164,6 +164,12 @@ class Program:
         left, right, top, bottom = self.frame_extents()
         return (x - left, y - top, width + left + right, height + top + bottom)
 
+    def frame_centred(self, screen=(0, 0) + SCREEN):
+        """Whether the frame sits where the program centres it on screen (left, top, width, height)."""
+        left, top, width, height = self.frame()
+        return (left, top) == (screen[0] + max(0, (screen[2] - width) // 2),
+                               screen[1] + max(0, (screen[3] - height) // 2))
+
     def move_frame(self, x, y):
         """Asks the window manager to move the frame's top left to x, y, as a user's drag would."""
         # North-west gravity: the position is the frame's, whatever gravity the window asks for.
