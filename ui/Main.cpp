@@ -112,6 +112,10 @@ void TFAnim::CreateComponents()
     ShowGTCInfos = AddItem("ShowGTCInfos", QStringLiteral("Voir les infos de performances"));
 
     CursorQuery = [this] { return QueryClientCursor(*this); };
+
+    SnapLater = new QTimer(this);
+    SnapLater->setSingleShot(true);
+    SnapLater->setInterval(0);
 }
 
 void TFAnim::ConnectHandlers()
@@ -129,6 +133,7 @@ void TFAnim::ConnectHandlers()
         ScreensChanged();
     });
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &TFAnim::ScreensChanged);
+    connect(SnapLater, &QTimer::timeout, this, &TFAnim::SnapToScreen);
     FitToDesktop();
     Timer1->start();
 }
@@ -225,12 +230,18 @@ void TFAnim::showEvent(QShowEvent *Event)
     QWidget::showEvent(Event);
 }
 
+QRect TFAnim::Frame() const
+{
+    // The window's own reading, not the widget's: the widget keeps the frame it saw at the
+    // last move or resize, which may be one the window manager was still building.
+    const QWindow *Handle = windowHandle();
+    return Handle != nullptr ? Handle->frameGeometry() : frameGeometry();
+}
+
 bool TFAnim::FrameKnown() const
 {
-    // While the window manager builds its frame, the toolkit can read it at a size of its own
-    // that does not hold the client area yet.
-    const QRect Frame = frameGeometry();
-    return Frame != geometry() && Frame.contains(geometry());
+    const QRect Outer = Frame();
+    return Outer != geometry() && Outer.contains(geometry());
 }
 
 QPoint TFAnim::CentreOnScreen()
@@ -240,7 +251,7 @@ QPoint TFAnim::CentreOnScreen()
         return pos();
     // The stored outer size stands in for the frame until the window manager has told it.
     const QPoint To =
-        CentredFramePosition(On->geometry(), FrameKnown() ? frameGeometry().size() : DesignOuterSize);
+        CentredFramePosition(On->geometry(), FrameKnown() ? Frame().size() : DesignOuterSize);
     MoveFrameTo(To);
     return To;
 }
@@ -269,12 +280,15 @@ void TFAnim::CentreOnceFrameKnown()
     CentreGuessed = false;
     // The guess put the client area or, as some window managers read it, the frame there;
     // anywhere else the window has been moved since, and stays.
-    if (geometry().topLeft() == GuessedAt || frameGeometry().topLeft() == GuessedAt)
+    if (geometry().topLeft() == GuessedAt || Frame().topLeft() == GuessedAt)
         CentreOnScreen();
 }
 
 void TFAnim::MoveFrameTo(const QPoint &To)
 {
+    // A snap still to come would read the window where the toolkit guesses it is going, not
+    // where the window manager puts it; this move's own event brings the next.
+    SnapLater->stop();
     // Not move(): right after the window manager has told the frame's extents, the widget
     // still places its client area where the frame should go.
     if (QWindow *Handle = windowHandle())
@@ -298,27 +312,25 @@ void TFAnim::moveEvent(QMoveEvent *Event)
     // A move that comes with a resize is the window manager's own (maximising, restoring,
     // full screen, a drag on the left or top edge): a snap then would be taken for the
     // user's move and undo it.
-    if (pos() == PosAtResize || SnapQueued)
+    if (pos() == PosAtResize)
         return;
     // After this move has been handled whole, so that the window's state and screen are those
     // that came with it.
-    SnapQueued = true;
-    QTimer::singleShot(0, this, &TFAnim::SnapToScreen);
+    SnapLater->start();
 }
 
 void TFAnim::SnapToScreen()
 {
-    SnapQueued = false;
     if (windowState() != Qt::WindowNoState || !isVisible())
         return;
-    const QRect Frame = frameGeometry();
-    const QScreen *On = QGuiApplication::screenAt(Frame.center());
+    const QRect Outer = Frame();
+    const QScreen *On = QGuiApplication::screenAt(Outer.center());
     if (On == nullptr)
         On = screen();
     if (On == nullptr)
         return;
-    const QPoint To = SnapToEdges(Frame, On->geometry(), On->availableGeometry(), SnapDistance);
-    if (To != Frame.topLeft())
+    const QPoint To = SnapToEdges(Outer, On->geometry(), On->availableGeometry(), SnapDistance);
+    if (To != Outer.topLeft())
         MoveFrameTo(To);
 }
 
@@ -353,6 +365,6 @@ void TFAnim::FitToDesktop()
     setMaximumSize(Desktop.size());
     if (!isVisible() || windowState() != Qt::WindowNoState)
         return;
-    if (const auto To = BroughtBackOnScreen(frameGeometry(), Areas))
+    if (const auto To = BroughtBackOnScreen(Frame(), Areas))
         MoveFrameTo(*To);
 }

@@ -59,6 +59,7 @@ private:
     void PlacePanel();
     // Where the frame was sent.
     QPoint CentreOnScreen();
+    QRect Frame() const;
     bool FrameKnown() const;
     void MoveFrameTo(const QPoint &To);
     void CentreOnceFrameKnown();
@@ -77,7 +78,7 @@ private:
     bool CentreGuessed = false;
     QSize SizeWhenCentred;
     QPoint GuessedAt;
-    bool SnapQueued = false;
+    QTimer *SnapLater = nullptr;
     bool FitQueued = false;
     QPoint PosAtResize;
 };

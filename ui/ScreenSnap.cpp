@@ -29,13 +29,15 @@ QPoint SnapToEdges(const QRect &Frame, const QRect &Screen, const QRect &WorkAre
     const int WorkRight = WorkArea.x() + WorkArea.width();
     const int WorkBottom = WorkArea.y() + WorkArea.height();
 
+    // A frame wider or taller than the work area does not snap its right or bottom edge
+    // there: that would push its left or top edge, and the title bar, off the screen.
     if (std::abs(Frame.x() - Screen.x()) < Distance)
         To.setX(Screen.x());
-    else if (std::abs(Right - WorkRight) < Distance)
+    else if (std::abs(Right - WorkRight) < Distance && WorkRight - Frame.width() >= Screen.x())
         To.setX(WorkRight - Frame.width());
     if (std::abs(Frame.y() - Screen.y()) < Distance)
         To.setY(Screen.y());
-    else if (std::abs(Bottom - WorkBottom) < Distance)
+    else if (std::abs(Bottom - WorkBottom) < Distance && WorkBottom - Frame.height() >= Screen.y())
         To.setY(WorkBottom - Frame.height());
     return To;
 }
@@ -55,15 +57,19 @@ std::optional<QPoint> BroughtBackOnScreen(const QRect &Frame, const std::vector<
     std::int64_t Shown = 0;
     const QRect *Best = &Areas.front();
     std::int64_t BestShown = 0;
+    bool TopShown = false;
+    const QRect TopRow(Frame.x(), Frame.y(), Frame.width(), 1);
     for (const QRect &Area : Areas) {
         const std::int64_t Part = AreaOf(Frame & Area);
         Shown += Part;
+        TopShown = TopShown || TopRow.intersects(Area);
         if (Part > BestShown) {
             BestShown = Part;
             Best = &Area;
         }
     }
-    if (2 * Shown >= AreaOf(Frame))
+    // The top edge carries the title bar, by which the window is moved.
+    if (2 * Shown >= AreaOf(Frame) && TopShown)
         return std::nullopt;
     return QPoint(Inside(Frame.x(), Frame.width(), Best->x(), Best->width()),
                   Inside(Frame.y(), Frame.height(), Best->y(), Best->height()));

@@ -15,7 +15,8 @@ QPoint SnapToEdges(const QRect &Frame, const QRect &Screen, const QRect &WorkAre
 // screen's own top left. Safe from overflow for any sizes.
 QPoint CentredFramePosition(const QRect &Screen, const QSize &Outer);
 
-// Where a frame that has less than half of itself on the Areas (the screens' work areas)
-// goes: inside the area that holds most of it, or the first area when none holds any of it,
-// as far in as its size allows. Nothing when the frame is on the areas enough to be used.
+// Where a frame that has less than half of itself on the Areas (the screens' work areas), or
+// its top edge on none of them, goes: inside the area that holds most of it, or the first
+// area when none holds any of it, as far in as its size allows. Nothing when the frame is on
+// the areas enough to be used.
 std::optional<QPoint> BroughtBackOnScreen(const QRect &Frame, const std::vector<QRect> &Areas);

@@ -302,6 +302,10 @@ private slots:
         QTest::newRow("near the right snaps") << QRect(695, 100, 300, 200) << QPoint(700, 100);
         QTest::newRow("near the task bar snaps to it") << QRect(100, 555, 300, 200) << QPoint(100, 560);
         QTest::newRow("near the screen bottom is past the work area") << QRect(100, 598, 300, 200) << QPoint(100, 598);
+        QTest::newRow("taller than the work area keeps its top on the screen")
+            << QRect(100, -12, 300, 780) << QPoint(100, -12);
+        QTest::newRow("wider than the work area keeps its left on the screen")
+            << QRect(-15, 100, 1010, 200) << QPoint(-15, 100);
     }
     void snapsToScreenAndWorkAreaEdges()
     {
@@ -347,6 +351,7 @@ private slots:
         QTest::newRow("mostly out to the right comes back")
             << QRect(700, 500, 558, 492) << One << QPoint(800 - 558, 600 - 492);
         QTest::newRow("mostly out to the top left comes back") << QRect(-500, -400, 558, 492) << One << QPoint(0, 0);
+        QTest::newRow("top edge above the area comes down") << QRect(100, -12, 558, 492) << One << QPoint(100, 0);
         QTest::newRow("taller than the area goes to its top") << QRect(700, 300, 558, 700) << One
                                                               << QPoint(800 - 558, 0);
         QTest::newRow("across two monitors stays") << QRect(1000, 100, 558, 492) << Two << QPoint(1000, 100);

@@ -72,9 +72,10 @@ class XServer:
         if vnc:
             (width, height), = screens
             command = ["Xvnc", "-displayfd", str(write_fd), "-geometry", "%dx%d" % (width, height), "-depth", "24",
-                       "-SecurityTypes", "None", "-rfbport", "-1", "-nolisten", "tcp"]
+                       "-SecurityTypes", "None", "-rfbport", "-1", "-nolisten", "tcp", "-noreset"]
         else:
-            command = ["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp"]
+            # No reset when the last client leaves: a program started during one is refused.
+            command = ["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp", "-noreset"]
             for number, (width, height) in enumerate(screens):
                 command += ["-screen", str(number), "%dx%dx24" % (width, height)]
         self.proc = subprocess.Popen(command, pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
