@@ -89,6 +89,9 @@ class SeparateScreensTest(unittest.TestCase):
         wm = WindowManager(server)
         app = Program(server, BINARY)
         try:
+            wait_until(app.frame_centred)
+            app.refresh_geometry()
+
             def head():
                 box = server.screenshot().bounds_of(HEAD, app.client_area())
                 return box and ((box[0] + box[2] + 1) // 2 - app.x, (box[1] + box[3] + 1) // 2 - app.y)

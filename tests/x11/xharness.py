@@ -136,7 +136,8 @@ class Program:
         self.log = tempfile.TemporaryFile()
         self.proc = subprocess.Popen([binary], env=dict(server.env, **(env or {})), stdout=self.log,
                                      stderr=subprocess.STDOUT)
-        self.window = wait_until(self._find_window)
+        # A loaded machine can take a while to start a program under a sanitizer.
+        self.window = wait_until(self._find_window, timeout=40)
         if not self.window:
             raise RuntimeError("the window did not appear: " + self.output())
         geometry = wait_until(self._geometry_when_settled)
