@@ -139,7 +139,9 @@ class Program:
         # A loaded machine can take a while to start a program under a sanitizer.
         self.window = wait_until(self._find_window, timeout=40)
         if not self.window:
-            raise RuntimeError("the window did not appear: " + self.output())
+            tree = [line.strip() for line in server.run("xwininfo", "-root", "-tree", check=False).splitlines()
+                    if "elgo" in line]
+            raise RuntimeError("the window did not appear: %s; windows: %s" % (self.output(), tree))
         geometry = wait_until(self._geometry_when_settled)
         self.x, self.y, self.width, self.height = geometry
         # Mapped is not painted: nothing on the screen is judged before the first frame.
