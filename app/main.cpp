@@ -1,12 +1,14 @@
 #include "Appearance.h"
 #include "CommandLine.h"
 #include "Main.h"
+#include "StartupChecks.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     HandleCommandLine(argc, argv);
+    CheckStartup();
     QApplication Application(argc, argv);
     // Wayland compositors and task bars find the icon and the entry through this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zelgo.Zelgo"));

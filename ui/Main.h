@@ -17,6 +17,7 @@ class QCheckBox;
 class QFrame;
 class QMenu;
 class QPainter;
+class QScreen;
 class QTimer;
 class TPaintBox;
 
@@ -57,12 +58,22 @@ protected:
     void resizeEvent(QResizeEvent *Event) override;
     void moveEvent(QMoveEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
+    bool nativeEvent(const QByteArray &EventType, void *Message, qintptr *Result) override;
 
 private:
     void CreateComponents();
     void ConnectHandlers();
     void PlacePanel();
-    void CentreOnScreen();
+    // Where the frame was sent.
+    QPoint CentreOnScreen();
+    QRect Frame() const;
+    bool FrameKnown() const;
+    void MoveFrameTo(const QPoint &To);
+    void CentreOnceFrameKnown();
+    void WatchScreen(QScreen *Screen);
+    void ScreensChanged();
+    void FitToDesktop();
+    void SnapToScreen();
     void ReadLocale();
     void OpenPopupMenu(const QPoint &At);
     TOverlayInput OverlayInput(std::uint32_t Now) const;
@@ -79,6 +90,13 @@ private:
     std::vector<QRect> TickBoxes;
     QRegion TickRegion;
     bool Centred = false;
+    // Until the window manager has told the frame's extents, the centring was a guess.
+    bool CentreGuessed = false;
+    QSize SizeWhenCentred;
+    QPoint GuessedAt;
+    QTimer *SnapLater = nullptr;
+    bool FitQueued = false;
+    QPoint PosAtResize;
 };
 
 // The window, from its creation (before FormCreate runs) until it is destroyed.

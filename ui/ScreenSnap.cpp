@@ -1,6 +1,24 @@
 #include "ScreenSnap.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+
+namespace {
+
+std::int64_t AreaOf(const QRect &R) { return R.isEmpty() ? 0 : std::int64_t{R.width()} * R.height(); }
+
+// From Position, the least shift that puts [Position, Position + Length) inside [From, From + Span),
+// or From when it is too long to fit.
+int Inside(int Position, int Length, int From, int Span)
+{
+    const std::int64_t Last = std::int64_t{From} + Span - Length;
+    if (Last < From)
+        return From;
+    return static_cast<int>(std::clamp<std::int64_t>(Position, From, Last));
+}
+
+}  // namespace
 
 QPoint SnapToEdges(const QRect &Frame, const QRect &Screen, const QRect &WorkArea, int Distance)
 {
@@ -11,13 +29,48 @@ QPoint SnapToEdges(const QRect &Frame, const QRect &Screen, const QRect &WorkAre
     const int WorkRight = WorkArea.x() + WorkArea.width();
     const int WorkBottom = WorkArea.y() + WorkArea.height();
 
+    // A frame wider or taller than the work area does not snap its right or bottom edge
+    // there: that would push its left or top edge, and the title bar, off the screen.
     if (std::abs(Frame.x() - Screen.x()) < Distance)
         To.setX(Screen.x());
-    else if (std::abs(Right - WorkRight) < Distance)
+    else if (std::abs(Right - WorkRight) < Distance && WorkRight - Frame.width() >= Screen.x())
         To.setX(WorkRight - Frame.width());
     if (std::abs(Frame.y() - Screen.y()) < Distance)
         To.setY(Screen.y());
-    else if (std::abs(Bottom - WorkBottom) < Distance)
+    else if (std::abs(Bottom - WorkBottom) < Distance && WorkBottom - Frame.height() >= Screen.y())
         To.setY(WorkBottom - Frame.height());
     return To;
+}
+
+QPoint CentredFramePosition(const QRect &Screen, const QSize &Outer)
+{
+    const std::int64_t Left = std::max<std::int64_t>(0, (std::int64_t{Screen.width()} - Outer.width()) / 2);
+    const std::int64_t Top = std::max<std::int64_t>(0, (std::int64_t{Screen.height()} - Outer.height()) / 2);
+    return {static_cast<int>(std::min<std::int64_t>(Screen.x() + Left, INT32_MAX)),
+            static_cast<int>(std::min<std::int64_t>(Screen.y() + Top, INT32_MAX))};
+}
+
+std::optional<QPoint> BroughtBackOnScreen(const QRect &Frame, const std::vector<QRect> &Areas)
+{
+    if (Areas.empty() || Frame.isEmpty())
+        return std::nullopt;
+    std::int64_t Shown = 0;
+    const QRect *Best = &Areas.front();
+    std::int64_t BestShown = 0;
+    bool TopShown = false;
+    const QRect TopRow(Frame.x(), Frame.y(), Frame.width(), 1);
+    for (const QRect &Area : Areas) {
+        const std::int64_t Part = AreaOf(Frame & Area);
+        Shown += Part;
+        TopShown = TopShown || TopRow.intersects(Area);
+        if (Part > BestShown) {
+            BestShown = Part;
+            Best = &Area;
+        }
+    }
+    // The top edge carries the title bar, by which the window is moved.
+    if (2 * Shown >= AreaOf(Frame) && TopShown)
+        return std::nullopt;
+    return QPoint(Inside(Frame.x(), Frame.width(), Best->x(), Best->width()),
+                  Inside(Frame.y(), Frame.height(), Best->y(), Best->height()));
 }

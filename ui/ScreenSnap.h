@@ -2,7 +2,21 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
+
+#include <optional>
+#include <vector>
 
 // Where a window whose frame is Frame belongs once its edges snap: left and top to the
 // screen's edges, right and bottom to the work area's, when closer than Distance pixels.
 QPoint SnapToEdges(const QRect &Frame, const QRect &Screen, const QRect &WorkArea, int Distance);
+
+// The top left of a frame of size Outer centred on Screen, no further left or up than the
+// screen's own top left. Safe from overflow for any sizes.
+QPoint CentredFramePosition(const QRect &Screen, const QSize &Outer);
+
+// Where a frame that has less than half of itself on the Areas (the screens' work areas), or
+// its top edge on none of them, goes: inside the area that holds most of it, or the first
+// area when none holds any of it, as far in as its size allows. Nothing when the frame is on
+// the areas enough to be used.
+std::optional<QPoint> BroughtBackOnScreen(const QRect &Frame, const std::vector<QRect> &Areas);

@@ -124,4 +124,18 @@ TEST(DecimalSeparator, FollowsTheNumericLocaleOfTheEnvironment)
         unsetenv("LC_NUMERIC");
 }
 
+TEST(DecimalSeparator, IsDecodedFromTheCodesetOfTheLocale)
+{
+    // U+066B ARABIC DECIMAL SEPARATOR, two bytes in UTF-8 and four in GB18030.
+    const char *Saved = std::getenv("LC_NUMERIC");
+    const std::string Before = Saved ? Saved : "";
+    unsetenv("LC_ALL");
+    setenv("LC_NUMERIC", "ps_AF.GB18030", 1);
+    EXPECT_EQ(ReadDecimalSeparator(), "\xD9\xAB");
+    if (Saved)
+        setenv("LC_NUMERIC", Before.c_str(), 1);
+    else
+        unsetenv("LC_NUMERIC");
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <array>
+#include <climits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -301,12 +302,81 @@ private slots:
         QTest::newRow("near the right snaps") << QRect(695, 100, 300, 200) << QPoint(700, 100);
         QTest::newRow("near the task bar snaps to it") << QRect(100, 555, 300, 200) << QPoint(100, 560);
         QTest::newRow("near the screen bottom is past the work area") << QRect(100, 598, 300, 200) << QPoint(100, 598);
+        QTest::newRow("taller than the work area keeps its top on the screen")
+            << QRect(100, -12, 300, 780) << QPoint(100, -12);
+        QTest::newRow("wider than the work area keeps its left on the screen")
+            << QRect(-15, 100, 1010, 200) << QPoint(-15, 100);
     }
     void snapsToScreenAndWorkAreaEdges()
     {
         QFETCH(QRect, Frame);
         QFETCH(QPoint, Expected);
         QCOMPARE(SnapToEdges(Frame, QRect(0, 0, 1000, 800), QRect(0, 0, 1000, 760), 10), Expected);
+    }
+
+    void centresTheFrameOnItsScreen_data()
+    {
+        QTest::addColumn<QRect>("Screen");
+        QTest::addColumn<QSize>("Outer");
+        QTest::addColumn<QPoint>("Expected");
+        QTest::newRow("stored outer size") << QRect(0, 0, 1280, 1024) << QSize(564, 501) << QPoint(358, 261);
+        QTest::newRow("a frame of its own") << QRect(0, 0, 1280, 1024) << QSize(558, 492) << QPoint(361, 266);
+        QTest::newRow("odd remainders truncate") << QRect(0, 0, 1281, 1025) << QSize(558, 492) << QPoint(361, 266);
+        QTest::newRow("the second of two monitors") << QRect(1280, 0, 1280, 1024) << QSize(564, 501)
+                                                    << QPoint(1638, 261);
+        QTest::newRow("a screen smaller than the window") << QRect(0, 0, 320, 240) << QSize(564, 501) << QPoint(0, 0);
+        QTest::newRow("a screen of no sensible size") << QRect(QPoint(0, 0), QPoint(-2000000000, -2000000000))
+                                                      << QSize(564, 501) << QPoint(0, 0);
+        QTest::newRow("a screen as wide as can be") << QRect(QPoint(0, 0), QPoint(INT_MAX - 1, INT_MAX - 1))
+                                                    << QSize(564, 501)
+                                                    << QPoint((INT_MAX - 564) / 2, (INT_MAX - 501) / 2);
+    }
+    void centresTheFrameOnItsScreen()
+    {
+        QFETCH(QRect, Screen);
+        QFETCH(QSize, Outer);
+        QFETCH(QPoint, Expected);
+        QCOMPARE(CentredFramePosition(Screen, Outer), Expected);
+    }
+
+    void bringsBackAFrameMostlyOffTheScreens_data()
+    {
+        QTest::addColumn<QRect>("Frame");
+        QTest::addColumn<QList<QRect>>("Areas");
+        QTest::addColumn<QPoint>("Expected");  // the frame's own corner when it stays
+        const QList<QRect> One{QRect(0, 0, 800, 600)};
+        const QList<QRect> Two{QRect(0, 0, 1280, 1024), QRect(1280, 0, 1280, 1024)};
+        QTest::newRow("inside stays") << QRect(100, 100, 558, 492) << One << QPoint(100, 100);
+        QTest::newRow("half out stays") << QRect(521, 0, 558, 492) << One << QPoint(521, 0);
+        QTest::newRow("mostly out to the right comes back")
+            << QRect(700, 500, 558, 492) << One << QPoint(800 - 558, 600 - 492);
+        QTest::newRow("mostly out to the top left comes back") << QRect(-500, -400, 558, 492) << One << QPoint(0, 0);
+        QTest::newRow("top edge above the area comes down") << QRect(100, -12, 558, 492) << One << QPoint(100, 0);
+        QTest::newRow("taller than the area goes to its top") << QRect(700, 300, 558, 700) << One
+                                                              << QPoint(800 - 558, 0);
+        QTest::newRow("across two monitors stays") << QRect(1000, 100, 558, 492) << Two << QPoint(1000, 100);
+        QTest::newRow("mostly off the right monitor comes back to it")
+            << QRect(2300, 700, 558, 492) << Two << QPoint(2560 - 558, 1024 - 492);
+        QTest::newRow("on a monitor that is gone goes to the one left")
+            << QRect(1600, 300, 558, 492) << QList<QRect>{QRect(0, 0, 1280, 1024)} << QPoint(1280 - 558, 300);
+    }
+    void bringsBackAFrameMostlyOffTheScreens()
+    {
+        QFETCH(QRect, Frame);
+        QFETCH(QList<QRect>, Areas);
+        QFETCH(QPoint, Expected);
+        const std::vector<QRect> On(Areas.begin(), Areas.end());
+        QCOMPARE(BroughtBackOnScreen(Frame, On).value_or(Frame.topLeft()), Expected);
+    }
+
+    void cannotGrowPastTheDesktop()
+    {
+        // The tests' desktop is one screen of 1280 x 1024.
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+        Form->resize(32767, 32767);
+        QTRY_COMPARE(Form->size(), QSize(1280, 1024));
+        QCOMPARE(Form->PBFrame->size(), QSize(1280, 1024));
     }
 
 private:

@@ -2,16 +2,14 @@
 
 import os
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from xharness import Program, XServer, wait_until  # noqa: E402
+from xharness import HEAD, Program, XServer, wait_until  # noqa: E402
 
 BINARY = os.environ["ZELGO_BINARY"]
 ARTIFACTS = os.environ.get("ZELGO_ARTIFACTS", ".")
 
-HEAD = (37, 18, 0)
 FOLLOW_BOX = (300, 21)   # on "Follow to cursor"
 FREEZE_BOX = (390, 21)   # on "Freeze!"
 
@@ -68,18 +66,28 @@ class WindowTest(unittest.TestCase):
     def test_freeze_stops_the_picture(self):
         area = self.app.client_area()
         first = self.server.screenshot().region(area)
-        time.sleep(0.5)
-        self.assertNotEqual(first, self.server.screenshot().region(area), "the animation should be running")
+        self.assertTrue(wait_until(lambda: self.server.screenshot().region(area) != first),
+                        "the animation should be running")
 
-        self.app.click(*FREEZE_BOX)
-        time.sleep(0.2)
+        # The box is drawn ticked once its click has stopped the timer.
+        x, y = FREEZE_BOX
+        box = (self.app.x + x - 10, self.app.y + y - 8, self.app.x + x + 10, self.app.y + y + 8)
+        self.app.move_pointer(x, y)
+        unticked = wait_until(lambda: self.steady(box))
+        self.server.run("xdotool", "click", "1")
+        self.assertTrue(wait_until(lambda: self.server.screenshot().region(box) != unticked), "the box shows no tick")
         frozen = self.server.screenshot().region(area)
-        time.sleep(0.5)
-        self.assertEqual(frozen, self.server.screenshot().region(area))
+        for _ in range(5):
+            self.assertEqual(frozen, self.server.screenshot().region(area))
 
         self.app.click(*FREEZE_BOX)
-        time.sleep(0.5)
-        self.assertNotEqual(frozen, self.server.screenshot().region(area))
+        self.assertTrue(wait_until(lambda: self.server.screenshot().region(area) != frozen),
+                        "the animation did not resume")
+
+    def steady(self, area):
+        """The pixels of area when two screenshots in a row agree on them, else None."""
+        before = self.server.screenshot().region(area)
+        return before if self.server.screenshot().region(area) == before else None
 
     def test_right_click_opens_the_popup_menu(self):
         before = set(self.app.windows())
@@ -102,7 +110,9 @@ class WindowTest(unittest.TestCase):
         out = self.server.run("xdotool", "getwindowgeometry", "--shell", popup.pop())
         values = dict(line.split("=") for line in out.split())
         x, y, height = int(values["X"]), int(values["Y"]), int(values["HEIGHT"])
-        time.sleep(0.3)  # a click on a menu that has only just opened is ignored
+        # A menu is clicked once it shows its items, as a person would.
+        self.assertTrue(wait_until(lambda: len(set(self.server.screenshot().region(
+            (x, y, x + 60, y + height - 1)))) > 3), "the menu was not painted")
         self.server.click(x + 40, y + height * (2 * item + 1) // 6)
         self.assertTrue(wait_until(lambda: set(self.app.windows()) == before), "the menu stayed open")
 

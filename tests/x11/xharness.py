@@ -6,6 +6,7 @@ import tempfile
 import time
 
 SCREEN = (1280, 1024)
+HEAD = (37, 18, 0)
 
 
 class Image:
@@ -63,11 +64,22 @@ def wait_until(predicate, timeout=10.0, step=0.05):
 
 
 class XServer:
-    def __init__(self):
+    """Xvfb with one X screen of each size in screens, or Xvnc (whose one screen takes RandR
+    resolution changes and monitors) when vnc is set."""
+
+    def __init__(self, screens=(SCREEN,), vnc=False):
         read_fd, write_fd = os.pipe()
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if vnc:
+            (width, height), = screens
+            command = ["Xvnc", "-displayfd", str(write_fd), "-geometry", "%dx%d" % (width, height), "-depth", "24",
+                       "-SecurityTypes", "None", "-rfbport", "-1", "-nolisten", "tcp", "-noreset"]
+        else:
+            # No reset when the last client leaves: a program started during one is refused.
+            command = ["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp", "-noreset"]
+            for number, (width, height) in enumerate(screens):
+                command += ["-screen", str(number), "%dx%dx24" % (width, height)]
+        self.proc = subprocess.Popen(command, pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
         os.close(write_fd)
         with os.fdopen(read_fd) as f:
             number = f.readline().strip()
@@ -100,19 +112,76 @@ class XServer:
         self.proc.wait(timeout=10)
 
 
+class WindowManager:
+    """openbox on a server, ready once it has announced itself on the root window."""
+
+    def __init__(self, server):
+        self.server = server
+        self.proc = subprocess.Popen(["openbox"], env=server.env, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        if not wait_until(lambda: "window id" in server.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
+                                                            check=False)):
+            raise RuntimeError("openbox did not start")
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+
+
 class Program:
     """The program in its own window; coordinates given to its methods are client coordinates."""
 
-    def __init__(self, server, binary, env=None, args=()):
+    def __init__(self, server, binary, env=None, args=(), wait_for_frame=True):
         self.server = server
         self.log = tempfile.TemporaryFile()
         self.proc = subprocess.Popen([binary, *args], env=dict(server.env, **(env or {})), stdout=self.log,
                                      stderr=subprocess.STDOUT)
-        self.window = wait_until(self._find_window)
+        # A loaded machine can take a while to start a program under a sanitizer.
+        self.window = wait_until(self._find_window, timeout=40)
         if not self.window:
-            raise RuntimeError("the window did not appear: " + self.output())
+            tree = [line.strip() for line in server.run("xwininfo", "-root", "-tree", check=False).splitlines()
+                    if "elgo" in line]
+            raise RuntimeError("the window did not appear: %s; windows: %s" % (self.output(), tree))
         geometry = wait_until(self._geometry_when_settled)
         self.x, self.y, self.width, self.height = geometry
+        # Mapped is not painted: nothing on the screen is judged before the first frame.
+        if wait_for_frame and not wait_until(self.painted, timeout=20):
+            raise RuntimeError("no frame was painted: " + self.output())
+
+    def painted(self):
+        return self.server.screenshot().bounds_of(HEAD, self.client_area()) is not None
+
+    def refresh_geometry(self):
+        self.x, self.y, self.width, self.height = self._geometry_when_settled() or (self.x, self.y, 0, 0)
+        return (self.x, self.y, self.width, self.height)
+
+    def frame_extents(self):
+        """(left, right, top, bottom) of the window manager's frame, or zeros without one."""
+        out = self.prop("_NET_FRAME_EXTENTS")
+        if "=" not in out:
+            return (0, 0, 0, 0)
+        return tuple(int(v) for v in out.split("=", 1)[1].split(","))
+
+    def frame(self):
+        """The frame's rectangle (left, top, width, height) on the screen."""
+        x, y, width, height = self.refresh_geometry()
+        left, right, top, bottom = self.frame_extents()
+        return (x - left, y - top, width + left + right, height + top + bottom)
+
+    def frame_centred(self, screen=(0, 0) + SCREEN):
+        """Whether the frame sits where the program centres it on screen (left, top, width, height)."""
+        left, top, width, height = self.frame()
+        return (left, top) == (screen[0] + max(0, (screen[2] - width) // 2),
+                               screen[1] + max(0, (screen[3] - height) // 2))
+
+    def move_frame(self, x, y):
+        """Asks the window manager to move the frame's top left to x, y, as a user's drag would."""
+        # North-west gravity: the position is the frame's, whatever gravity the window asks for.
+        self.server.run("wmctrl", "-i", "-r", self.window, "-e", "1,%d,%d,-1,-1" % (x, y))
+
+    def state(self):
+        out = self.prop("_NET_WM_STATE")
+        return set(v.strip() for v in out.split("=", 1)[1].split(",")) if "=" in out else set()
 
     def _find_window(self):
         ids = self.server.run("xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid), check=False).split()
@@ -122,9 +191,14 @@ class Program:
         return None
 
     def _geometry_when_settled(self):
-        out = self.server.run("xdotool", "getwindowgeometry", "--shell", self.window)
-        values = dict(line.split("=") for line in out.split())
-        geometry = tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        # xwininfo, not xdotool: xdotool counts the offset inside a window manager's frame twice.
+        out = self.server.run("xwininfo", "-id", self.window, check=False)
+        values = dict(line.strip().split(": ", 1) for line in out.splitlines() if ": " in line)
+        try:
+            geometry = tuple(int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
+                                                      "Width", "Height"))
+        except (KeyError, ValueError):
+            return None
         return geometry if geometry[2] > 100 else None
 
     def windows(self):

@@ -1,0 +1,113 @@
+"""The built program under a real window manager (openbox): placement, snapping, states, bounds."""
+
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from xharness import HEAD, SCREEN, Program, WindowManager, XServer, wait_until  # noqa: E402
+
+BINARY = os.environ["ZELGO_BINARY"]
+
+MAXIMISED = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}
+FOLLOW_BOX = (300, 21)   # on "Follow to cursor"
+
+
+class DesktopTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = XServer()
+        cls.wm = WindowManager(cls.server)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wm.stop()
+        cls.server.stop()
+
+    def setUp(self):
+        self.server.move_pointer(5, 5)
+        self.app = Program(self.server, BINARY)
+        self.assertTrue(wait_until(lambda: self.app.frame_extents() != (0, 0, 0, 0)), "openbox gave no frame")
+        # Placed once openbox has told the frame: what a person meets is the settled window.
+        wait_until(self.app.frame_centred)
+
+    def tearDown(self):
+        self.assertTrue(self.app.alive(), self.app.output())
+        self.app.close()
+
+    def test_the_frame_is_centred(self):
+        self.assertTrue(wait_until(self.app.frame_centred), "frame at %s" % (self.app.frame(),))
+        self.assertEqual(self.app.refresh_geometry()[2:], (556, 467))
+
+    def maximise(self, how):
+        if how == "wmctrl":
+            self.server.run("wmctrl", "-i", "-r", self.app.window, "-b", "toggle,maximized_vert,maximized_horz")
+        else:
+            left, top, width, _ = self.app.frame()
+            _, _, title, _ = self.app.frame_extents()
+            self.server.run("xdotool", "mousemove", str(left + width // 3), str(top + title // 2),
+                            "click", "--repeat", "2", "--delay", "80", "1")
+
+    def test_maximise_and_restore_hold_every_time(self):
+        for how in ("wmctrl", "double click on the title"):
+            with self.subTest(how=how):
+                for attempt in range(6):
+                    self.maximise(how)
+                    self.assertTrue(wait_until(lambda: self.app.state() >= MAXIMISED and
+                                               self.app.frame()[2:] == SCREEN), "attempt %d: %s, frame %s" % (
+                                                   attempt, self.app.state(), self.app.frame()))
+                    self.maximise(how)
+                    self.assertTrue(wait_until(lambda: not self.app.state() & MAXIMISED and
+                                               self.app.refresh_geometry()[2:] == (556, 467)),
+                                    "attempt %d: %s, frame %s" % (attempt, self.app.state(), self.app.frame()))
+                    # Still maximised a moment later: the window manager's state was not undone.
+                    self.maximise(how)
+                    self.assertTrue(wait_until(lambda: self.app.state() >= MAXIMISED))
+                    self.assertEqual(self.app.frame()[2:], SCREEN)
+                    self.maximise(how)
+                    self.assertTrue(wait_until(lambda: not self.app.state() & MAXIMISED))
+
+    def test_a_move_near_an_edge_snaps_the_frame_to_it(self):
+        for to, snapped in [((6, 300), (0, 300)), ((300, 1024 - 492 - 4), (300, 1024 - 492))]:
+            self.app.move_frame(*to)
+            self.assertTrue(wait_until(lambda: self.app.frame()[:2] == snapped), "frame at %s" % (self.app.frame(),))
+
+    def test_the_window_cannot_grow_past_the_desktop(self):
+        self.server.run("xdotool", "windowsize", self.app.window, "32767", "32767")
+        self.assertTrue(wait_until(lambda: self.app.refresh_geometry()[2:] != (556, 467)))
+        width, height = self.app.refresh_geometry()[2:]
+        self.assertLessEqual(width, SCREEN[0])
+        self.assertLessEqual(height, SCREEN[1])
+        self.assertTrue(self.app.alive(), self.app.output())
+
+
+class SeparateScreensTest(unittest.TestCase):
+    """Two X screens of one display: their coordinates overlap, their pointers do not."""
+
+    def test_a_pointer_on_the_other_screen_is_outside(self):
+        server = XServer(screens=(SCREEN, SCREEN))
+        wm = WindowManager(server)
+        app = Program(server, BINARY)
+        try:
+            wait_until(app.frame_centred)
+            app.refresh_geometry()
+
+            def head():
+                box = server.screenshot().bounds_of(HEAD, app.client_area())
+                return box and ((box[0] + box[2] + 1) // 2 - app.x, (box[1] + box[3] + 1) // 2 - app.y)
+
+            app.click(*FOLLOW_BOX)
+            app.move_pointer(450, 350)
+            self.assertTrue(wait_until(lambda: head() == (450, 350), timeout=8), head())
+            # The same coordinates, on the other screen.
+            server.run("xdotool", "mousemove", "--screen", "1", str(app.x + 450), str(app.y + 350))
+            self.assertTrue(wait_until(lambda: head() == (278, 233), timeout=8), head())
+            self.assertTrue(app.alive(), app.output())
+        finally:
+            app.close()
+            wm.stop()
+            server.stop()
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,98 @@
+"""The built program on a desktop whose monitors come, go and change size (Xvnc and openbox)."""
+
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from xharness import Program, WindowManager, XServer, wait_until  # noqa: E402
+
+BINARY = os.environ["ZELGO_BINARY"]
+
+MONITOR = (1280, 1024)
+
+
+class Desktop(unittest.TestCase):
+    """One server and window manager for the class; a fresh program for each case."""
+
+    SIZE = MONITOR
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = XServer(screens=(cls.SIZE,), vnc=True)
+        cls.set_up_server()
+        cls.wm = WindowManager(cls.server)
+
+    @classmethod
+    def set_up_server(cls):
+        pass
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wm.stop()
+        cls.server.stop()
+
+    def start(self):
+        self.app = Program(self.server, BINARY)
+        self.addCleanup(self.app.close)
+        self.assertTrue(wait_until(lambda: self.app.frame_extents() != (0, 0, 0, 0)), "openbox gave no frame")
+        # Placed once openbox has told the frame: what a person meets is the settled window.
+        wait_until(lambda: self.app.frame_centred((0, 0) + MONITOR))
+
+
+class TwoMonitorsTest(Desktop):
+    SIZE = (2 * MONITOR[0], MONITOR[1])
+
+    @classmethod
+    def set_up_server(cls):
+        cls.add_right_monitor()
+        cls.server.run("xrandr", "--setmonitor", "left", "1280/338x1024/270+0+0", "VNC-0")
+
+    @classmethod
+    def add_right_monitor(cls):
+        cls.server.run("xrandr", "--setmonitor", "right", "1280/338x1024/270+1280+0", "none")
+
+    def test_a_move_onto_the_other_monitor_snaps_to_that_monitor(self):
+        cases = [("its left edge", 1285, 1280), ("its right edge", 2560 - 558 - 6, 2560 - 558)]
+        for name, x, snapped in cases:
+            with self.subTest(edge=name):
+                self.start()
+                self.assertEqual(self.app.frame()[2], 558)
+                self.app.move_frame(x, 300)
+                self.assertTrue(wait_until(lambda: self.app.frame()[0] == snapped), self.app.frame())
+                self.doCleanups()
+
+    def test_a_window_on_a_removed_monitor_comes_back(self):
+        self.start()
+        self.app.move_frame(1600, 300)
+        self.assertTrue(wait_until(lambda: self.app.frame()[0] == 1600), self.app.frame())
+        self.server.run("xrandr", "--delmonitor", "right")
+        self.addCleanup(self.add_right_monitor)
+        self.assertTrue(wait_until(lambda: self.app.frame()[0] + self.app.frame()[2] <= MONITOR[0]),
+                        self.app.frame())
+        self.assertTrue(self.app.alive(), self.app.output())
+
+
+class ResolutionTest(Desktop):
+    def test_a_smaller_resolution_brings_the_window_back_and_bounds_it(self):
+        for width, height in [(800, 600), (640, 480)]:
+            with self.subTest(mode="%dx%d" % (width, height)):
+                self.start()
+                self.addCleanup(self.server.run, "xrandr", "--output", "VNC-0", "--mode", "%dx%d" % MONITOR)
+                self.app.move_frame(700, 500)
+                self.assertTrue(wait_until(lambda: self.app.frame()[:2] == (700, 500)), self.app.frame())
+                self.server.run("xrandr", "--output", "VNC-0", "--mode", "%dx%d" % (width, height))
+
+                def inside():
+                    x, y, w, h = self.app.frame()
+                    return 0 <= x <= max(0, width - w) and 0 <= y <= max(0, height - h)
+                self.assertTrue(wait_until(inside), self.app.frame())
+                client = self.app.refresh_geometry()[2:]
+                self.assertLessEqual(client[0], width)
+                self.assertLessEqual(client[1], height)
+                self.assertTrue(self.app.alive(), self.app.output())
+                self.doCleanups()
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

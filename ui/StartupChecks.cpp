@@ -1,0 +1,126 @@
+#include "StartupChecks.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+const char *const ProgramName = "zelgo";
+constexpr int BadSettingStatus = 2;
+constexpr int NoDisplayStatus = 1;
+
+// The settings that feed a screen's pixel ratio, named when the ratio is refused.
+const char *const RatioSettings[] = {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI"};
+// The settings that choose the display, named when none could be opened.
+const char *const DisplaySettings[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+
+std::string Number(double Value)
+{
+    char Text[32];
+    std::snprintf(Text, sizeof Text, "%g", Value);
+    return Text;
+}
+
+// "A=1, B=2" for those of Names that are set, or Otherwise when none is.
+std::string SettingsInForce(const char *const (&Names)[3], const char *Otherwise)
+{
+    std::string Out;
+    for (const char *Name : Names) {
+        const char *Value = std::getenv(Name);
+        if (Value == nullptr || *Value == '\0')
+            continue;
+        Out += (Out.empty() ? "" : ", ") + std::string(Name) + "=" + Value;
+    }
+    return Out.empty() ? Otherwise : Out;
+}
+
+[[noreturn]] void Refuse(const std::string &Line, int Status)
+{
+    std::fprintf(stderr, "%s: %s\n", ProgramName, Line.c_str());
+    // Quick exit: this may run inside the toolkit's half-made application object, whose
+    // static objects must not be torn down from here.
+    std::_Exit(Status);
+}
+
+struct THeldMessage {
+    QtMsgType Type;
+    std::string File, Function, Category;
+    int Line;
+    QString Text;
+};
+
+std::mutex HeldLock;
+std::vector<THeldMessage> Held;
+QtMessageHandler Passed = nullptr;
+
+void HoldWhileStarting(QtMsgType Type, const QMessageLogContext &Context, const QString &Text)
+{
+    if (Type == QtFatalMsg)
+        // The only fatal error of the toolkit's start-up: no platform plugin found a display.
+        Refuse("no display could be opened (" + SettingsInForce(DisplaySettings, "DISPLAY is not set") +
+                   "); name one with DISPLAY, for example DISPLAY=:0, or WAYLAND_DISPLAY for a Wayland session",
+               NoDisplayStatus);
+    const std::lock_guard Lock(HeldLock);
+    Held.push_back(THeldMessage{Type, Context.file ? Context.file : "", Context.function ? Context.function : "",
+                                Context.category ? Context.category : "", Context.line, Text});
+}
+
+void CheckPixelRatios()
+{
+    for (const QScreen *Screen : QGuiApplication::screens()) {
+        const double Ratio = Screen->devicePixelRatio();
+        if (!UsablePixelRatio(Ratio))
+            Refuse("the screen's pixel ratio " + Number(Ratio) + " is not one this program can draw at (" +
+                       Number(MinPixelRatio) + " to " + Number(MaxPixelRatio) + "); it comes from " +
+                       SettingsInForce(RatioSettings, "the display's own settings"),
+                   BadSettingStatus);
+    }
+}
+
+// Runs inside the application object's constructor, once the platform is up.
+void Started()
+{
+    CheckPixelRatios();
+    qInstallMessageHandler(Passed);
+    std::vector<THeldMessage> Messages;
+    {
+        const std::lock_guard Lock(HeldLock);
+        Messages.swap(Held);
+    }
+    for (const THeldMessage &M : Messages) {
+        const QMessageLogContext Context(M.File.c_str(), M.Line, M.Function.c_str(), M.Category.c_str());
+        Passed(M.Type, Context, M.Text);
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> ScaleFactorProblem(const char *Value)
+{
+    if (Value == nullptr || *Value == '\0')
+        return std::nullopt;
+    bool Ok = false;
+    // Read as the toolkit reads it.
+    const double Factor = QByteArray(Value).toDouble(&Ok);
+    if (Ok && UsablePixelRatio(Factor))
+        return std::nullopt;
+    return "QT_SCALE_FACTOR=" + std::string(Value) + " is not a usable scale factor: it must be a number from " +
+           Number(MinPixelRatio) + " to " + Number(MaxPixelRatio);
+}
+
+bool UsablePixelRatio(double Ratio) { return Ratio >= MinPixelRatio && Ratio <= MaxPixelRatio; }
+
+void CheckStartup()
+{
+    if (const auto Problem = ScaleFactorProblem(std::getenv("QT_SCALE_FACTOR")))
+        Refuse(*Problem, BadSettingStatus);
+    Passed = qInstallMessageHandler(HoldWhileStarting);
+    qAddPreRoutine(Started);
+}

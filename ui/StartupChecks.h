@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The device pixel ratios the window can be drawn at: below the smallest, logical screen
+// coordinates outgrow an int; above the largest, every image drawn at device resolution
+// (backing store, disc sprites, glyphs) grows into gigabytes.
+inline constexpr double MinPixelRatio = 0.1;
+inline constexpr double MaxPixelRatio = 8;
+
+// Why a QT_SCALE_FACTOR value cannot be used, or nothing when it can. Value is the variable's
+// text, or null when it is not set; an empty value is as good as none.
+std::optional<std::string> ScaleFactorProblem(const char *Value);
+
+bool UsablePixelRatio(double Ratio);
+
+// Called right before the application object is made. Exits with status 2, after one line
+// on standard error, when a setting would make the toolkit crash, hang or draw at an absurd
+// pixel ratio, and with status 1 when no display can be opened, instead of the toolkit's
+// abort. The toolkit's own messages from its start-up are kept back until it has started,
+// so that a failed start prints the one line and nothing else.
+void CheckStartup();
