@@ -101,7 +101,8 @@ private slots:
             {"MCP line off", [this] { Both([](TFAnim &F) { F.ShowMCPInfos->setChecked(false); }); }, 30},
             {"performance line off", [this] { Both([](TFAnim &F) { F.ShowGTCInfos->setChecked(false); }); }, 20},
             {"all back on", [this] { Both([](TFAnim &F) { ShowOverlays(F, true, true, true); }); }, 30},
-            {"larger", [this] { ResizeBoth(QSize(800, 600)); }, 150},
+            // Within the 1280 x 1024 test desktop at ratio 2, which bounds the window.
+            {"larger", [this] { ResizeBoth(QSize(620, 500)); }, 150},
             {"cursor mode, moving",
              [this] {
                  ScriptClock::Step = 0;
