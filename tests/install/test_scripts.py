@@ -6,7 +6,8 @@ import subprocess
 import tempfile
 import unittest
 
-LIB = os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "lib.sh")
+ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
+LIB = os.path.join(ROOT, "scripts", "lib.sh")
 TOOLS = ("bash", "cat", "dirname", "dpkg-query", "grep", "id")  # all lib.sh calls before installing
 
 
@@ -41,6 +42,19 @@ class SetUpTest(unittest.TestCase):
     def test_nothing_to_do_when_everything_is_installed(self):
         done = self.ensure("bash", "dpkg")
         self.assertEqual((done.returncode, done.stdout, done.stderr), (0, "ready\n", ""))
+
+
+class ReadmeTest(unittest.TestCase):
+    def test_the_readmes_install_lines_name_what_the_scripts_install(self):
+        def packages(names):
+            out = subprocess.run(["bash", "-c", 'source "$0"; echo ' + names, LIB], capture_output=True,
+                                 text=True, check=True).stdout
+            return out.split()
+        with open(os.path.join(ROOT, "README.md")) as f:
+            lines = [line.split("apt-get install ", 1)[1].rstrip("'\n").split()
+                     for line in f if line.startswith("    su -c 'apt-get install ")]
+        run = packages('"${RUN_PACKAGES[@]}"')
+        self.assertEqual(lines, [run, run + packages('"${TEST_PACKAGES[@]}"')])
 
 
 if __name__ == "__main__":
