@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -105,37 +106,47 @@ INSTANTIATE_TEST_SUITE_P(
                     PerfCase{"ZeroSum", 0xFFFFFFD8u, 0, "FPS : --- (040 ms | -040 ms | 10 ZelgoObj)"}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
+// LC_NUMERIC for one test, and LC_ALL out of its way; the environment's own comes back after.
+class TNumericLocale {
+public:
+    TNumericLocale()
+    {
+        if (const char *Value = std::getenv("LC_NUMERIC"))
+            Saved = Value;
+        unsetenv("LC_ALL");
+    }
+    ~TNumericLocale()
+    {
+        if (Saved)
+            setenv("LC_NUMERIC", Saved->c_str(), 1);
+        else
+            unsetenv("LC_NUMERIC");
+    }
+    void Set(const char *Name) { setenv("LC_NUMERIC", Name, 1); }
+
+private:
+    std::optional<std::string> Saved;
+};
+
 TEST(DecimalSeparator, FollowsTheNumericLocaleOfTheEnvironment)
 {
     // The comma locale is built for the tests into LOCPATH.
-    const char *Saved = std::getenv("LC_NUMERIC");
-    const std::string Before = Saved ? Saved : "";
-    unsetenv("LC_ALL");
-    setenv("LC_NUMERIC", "C", 1);
+    TNumericLocale Numeric;
+    Numeric.Set("C");
     EXPECT_EQ(ReadDecimalSeparator(), ".");
-    setenv("LC_NUMERIC", "no_SUCH.UTF-8", 1);
+    Numeric.Set("no_SUCH.UTF-8");
     EXPECT_EQ(ReadDecimalSeparator(), ".") << "an unknown locale gives the point";
     ASSERT_NE(std::getenv("LOCPATH"), nullptr) << "the tests' comma locale";
-    setenv("LC_NUMERIC", "de_DE.UTF-8", 1);
+    Numeric.Set("de_DE.UTF-8");
     EXPECT_EQ(ReadDecimalSeparator(), ",");
-    if (Saved)
-        setenv("LC_NUMERIC", Before.c_str(), 1);
-    else
-        unsetenv("LC_NUMERIC");
 }
 
 TEST(DecimalSeparator, IsDecodedFromTheCodesetOfTheLocale)
 {
     // U+066B ARABIC DECIMAL SEPARATOR, two bytes in UTF-8 and four in GB18030.
-    const char *Saved = std::getenv("LC_NUMERIC");
-    const std::string Before = Saved ? Saved : "";
-    unsetenv("LC_ALL");
-    setenv("LC_NUMERIC", "ps_AF.GB18030", 1);
+    TNumericLocale Numeric;
+    Numeric.Set("ps_AF.GB18030");
     EXPECT_EQ(ReadDecimalSeparator(), "\xD9\xAB");
-    if (Saved)
-        setenv("LC_NUMERIC", Before.c_str(), 1);
-    else
-        unsetenv("LC_NUMERIC");
 }
 
 }  // namespace
