@@ -15,8 +15,6 @@ constexpr int SegmentPiece = 12;
 // A box joins a group of boxes when that adds no more than this many pixels that need no paint.
 constexpr std::int64_t JoinWaste = 256;
 
-constexpr int DotHalf = 2;
-
 std::int64_t Area(const QRect &R) { return std::int64_t{R.width()} * R.height(); }
 
 // Pixels the union paints that neither box needed; negative when the boxes overlap.

@@ -117,9 +117,14 @@ void TFAnim::CreateComponents()
 
     CursorQuery = [this] { return QueryClientCursor(*this); };
 
+    // Both run once the event at hand has been handled whole; a second start before then is
+    // the same run.
     SnapLater = new QTimer(this);
     SnapLater->setSingleShot(true);
     SnapLater->setInterval(0);
+    FitLater = new QTimer(this);
+    FitLater->setSingleShot(true);
+    FitLater->setInterval(0);
 }
 
 void TFAnim::ConnectHandlers()
@@ -138,6 +143,7 @@ void TFAnim::ConnectHandlers()
     });
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &TFAnim::ScreensChanged);
     connect(SnapLater, &QTimer::timeout, this, &TFAnim::SnapToScreen);
+    connect(FitLater, &QTimer::timeout, this, &TFAnim::FitToDesktop);
     FitToDesktop();
     Timer1->start();
 }
@@ -401,15 +407,11 @@ void TFAnim::WatchScreen(QScreen *Screen)
 void TFAnim::ScreensChanged()
 {
     // Once the toolkit has moved the window to the screen it now belongs to.
-    if (FitQueued)
-        return;
-    FitQueued = true;
-    QTimer::singleShot(0, this, &TFAnim::FitToDesktop);
+    FitLater->start();
 }
 
 void TFAnim::FitToDesktop()
 {
-    FitQueued = false;
     // The window can grow to what all screens together can show, and no further: that bounds
     // the backing store and every image drawn at device resolution.
     QRect Desktop;

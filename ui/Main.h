@@ -95,7 +95,7 @@ private:
     QSize SizeWhenCentred;
     QPoint GuessedAt;
     QTimer *SnapLater = nullptr;
-    bool FitQueued = false;
+    QTimer *FitLater = nullptr;
     QPoint PosAtResize;
 };
 

@@ -16,6 +16,8 @@ inline QColor ToQColor(TColor C) { return QColor(RedOf(C), GreenOf(C), BlueOf(C)
 
 // 12 for chasers 0 to 5, then 10, 8, 6 and 4 toward the tail.
 constexpr int DiscRadius(int K) { return 2 * (11 - K) < 12 ? 2 * (11 - K) : 12; }
+// The red dot reaches this far from its centre, on each side.
+constexpr int DotHalf = 2;
 
 // Pens draw aliased and one pixel wide; a flat cap leaves a line's end point out.
 QPen PenOf(TColor C);
