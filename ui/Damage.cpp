@@ -172,7 +172,7 @@ std::vector<QRect> DamageBetween(const TFrameShown &Before, const TFrameShown &N
         const TLineShown None;
         const TLineShown &B = I < Before.Lines.size() ? Before.Lines[I] : None;
         const TLineShown &N = I < Now.Lines.size() ? Now.Lines[I] : None;
-        AddIfChanged(B.Box, N.Box, !(B == N), Boxes);
+        AddIfChanged(B.Box, N.Box, B != N, Boxes);
     }
     const QRect Surface(QPoint(0, 0), Now.Size);
     for (QRect &Box : Boxes)

@@ -17,12 +17,9 @@ struct TLineShown {
     std::string Text;
     QColor Colour;
     QRect Box;
-};
 
-inline bool operator==(const TLineShown &A, const TLineShown &B)
-{
-    return A.Box == B.Box && A.Colour == B.Colour && A.Text == B.Text;
-}
+    bool operator==(const TLineShown &) const = default;
+};
 
 // What one frame of the paint box shows, reduced to what can change between two ticks.
 struct TFrameShown {

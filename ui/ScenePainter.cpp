@@ -15,7 +15,6 @@ QPen PenOf(TColor C)
 
 namespace {
 
-
 // Whether a drawing that covers Box can change a pixel inside Within; a null Within is the whole.
 bool Meets(const QRect &Box, const QRect &Within) { return Within.isNull() || Box.intersects(Within); }
 

@@ -22,7 +22,6 @@ public:
 
     const std::string &Text() const { return Current; }
     int Width() const { return TextWidth; }
-    QPoint TopLeft() const { return At; }
     const QColor &Colour() const { return Ink; }
     // The text box: from the top-left corner, the advance wide and Height (ascent + descent) high.
     QRect Box(int Height) const { return QRect(At, QSize(TextWidth, Height)); }
