@@ -45,11 +45,3 @@ ensure_packages() {
 build_preset() {
     (cd "$ROOT" && cmake --preset "$1" && cmake --build --preset "$1" --parallel)
 }
-
-# configure_and_build DIR [cmake options...], for builds no preset describes.
-configure_and_build() {
-    local dir=$1
-    shift
-    cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
-    cmake --build "$dir" --parallel
-}
