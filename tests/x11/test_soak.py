@@ -9,7 +9,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from xharness import Program, XServer, status_kib  # noqa: E402
+from xharness import Program, WindowManager, XServer, status_kib  # noqa: E402
 
 BINARY = os.environ["ZELGO_BINARY"]
 SECONDS = float(os.environ.get("ZELGO_SOAK_SECONDS", "60"))
@@ -23,15 +23,10 @@ def rss_kib(pid):
 class SoakTest(unittest.TestCase):
     def test_a_minute_of_random_input(self):
         server = XServer()
-        wm = subprocess.Popen(["openbox"], env=server.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            time.sleep(0.5)
-            app = Program(server, BINARY)
-            self.soak(server, app)
-        finally:
-            wm.terminate()
-            wm.wait(timeout=10)
-            server.stop()
+        self.addCleanup(server.stop)
+        wm = WindowManager(server)
+        self.addCleanup(wm.stop)
+        self.soak(server, Program(server, BINARY))
 
     def geometry(self, server, wid):
         out = server.run("xdotool", "getwindowgeometry", "--shell", wid)
