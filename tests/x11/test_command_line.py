@@ -6,7 +6,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from xharness import Program, XServer, wait_until  # noqa: E402
+from xharness import Program, WindowManager, XServer, wait_until  # noqa: E402
 
 BINARY = os.environ["ZELGO_BINARY"]
 VERSION = os.environ["ZELGO_VERSION"]
@@ -48,18 +48,15 @@ class UnderWindowManagerTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.server = XServer()
-        cls.wm = subprocess.Popen(["openbox"], env=cls.server.env, stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL)
-        managed = wait_until(lambda: "window id" in cls.server.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
-                                                                   check=False))
-        if not managed:
-            cls.tearDownClass()
-            raise RuntimeError("openbox did not start")
+        try:
+            cls.wm = WindowManager(cls.server)
+        except RuntimeError:
+            cls.server.stop()
+            raise
 
     @classmethod
     def tearDownClass(cls):
-        cls.wm.terminate()
-        cls.wm.wait(timeout=10)
+        cls.wm.stop()
         cls.server.stop()
 
     def assert_ends_well(self, app):

@@ -113,15 +113,33 @@ class XServer:
 
 
 class WindowManager:
-    """openbox on a server, ready once it has announced itself on the root window."""
+    """openbox on a server, ready once it has managed a window."""
 
     def __init__(self, server):
         self.server = server
         self.proc = subprocess.Popen(["openbox"], env=server.env, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
-        if not wait_until(lambda: "window id" in server.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
-                                                            check=False)):
+        # openbox announces itself on the root window before it has finished starting, and a
+        # window mapped in between is never managed, nor shown: no property tells when that
+        # is over, a window it has managed does.
+        if not wait_until(self._manages_a_probe, timeout=60, step=0):
+            self.stop()
             raise RuntimeError("openbox did not start")
+
+    def _clients(self):
+        out = self.server.run("xprop", "-root", "_NET_CLIENT_LIST", check=False)
+        return "window id" in out and out.partition("#")[2].split()
+
+    def _manages_a_probe(self):
+        probe = subprocess.Popen(["xmessage", "-name", "zelgo-test-probe", "probe"], env=self.server.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            # A probe mapped too early stays unmanaged; the next one is mapped later.
+            return wait_until(self._clients, timeout=3)
+        finally:
+            probe.kill()
+            probe.wait()
+            wait_until(lambda: not self._clients())
 
     def stop(self):
         self.proc.terminate()
