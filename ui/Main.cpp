@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 #include <xcb/xcb.h>
 
@@ -267,9 +268,19 @@ bool TFAnim::event(QEvent *Event)
     return QWidget::event(Event);
 }
 
+void TFAnim::changeEvent(QEvent *Event)
+{
+    if (Event->type() == QEvent::WindowStateChange) {
+        // A snap still to come read the window as it was before the change.
+        SnapLater->stop();
+        Moves.StateChanged(static_cast<QWindowStateChangeEvent *>(Event)->oldState(), windowState());
+    }
+    QWidget::changeEvent(Event);
+}
+
 void TFAnim::resizeEvent(QResizeEvent *Event)
 {
-    PosAtResize = pos();
+    Moves.Resized(pos());
     // Where no window manager holds the size to its bounds, the window does it itself.
     const QSize Bounded = size().boundedTo(maximumSize());
     if (Bounded != size()) {
@@ -373,10 +384,7 @@ void TFAnim::moveEvent(QMoveEvent *Event)
         if (!CentreGuessed)
             return;
     }
-    // A move that comes with a resize is the window manager's own (maximising, restoring,
-    // full screen, a drag on the left or top edge): a snap then would be taken for the
-    // user's move and undo it.
-    if (pos() == PosAtResize)
+    if (!Moves.MoveSnaps(pos()))
         return;
     // After this move has been handled whole, so that the window's state and screen are those
     // that came with it.
@@ -423,7 +431,7 @@ void TFAnim::FitToDesktop()
     if (Desktop.isEmpty())
         return;
     setMaximumSize(Desktop.size());
-    if (!isVisible() || windowState() != Qt::WindowNoState)
+    if (!isVisible() || windowState() != Qt::WindowNoState || Moves.Settling())
         return;
     if (const auto To = BroughtBackOnScreen(Frame(), Areas))
         MoveFrameTo(*To);

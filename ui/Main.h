@@ -4,6 +4,7 @@
 #include "FrameShown.h"
 #include "OverlayPainter.h"
 #include "Scene.h"
+#include "SnapGate.h"
 
 #include <QWidget>
 
@@ -55,6 +56,7 @@ public:
 
 protected:
     bool event(QEvent *Event) override;
+    void changeEvent(QEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
     void moveEvent(QMoveEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
@@ -96,7 +98,7 @@ private:
     QPoint GuessedAt;
     QTimer *SnapLater = nullptr;
     QTimer *FitLater = nullptr;
-    QPoint PosAtResize;
+    TSnapGate Moves;
 };
 
 // The window, from its creation (before FormCreate runs) until it is destroyed.

@@ -4,6 +4,7 @@
 #include "ErrorReporter.h"
 #include "Scene.h"
 #include "ScreenSnap.h"
+#include "SnapGate.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -23,6 +24,19 @@
 #include <utility>
 #include <vector>
 #include <stdexcept>
+
+// What the window hears from the window manager, in the order it hears it.
+struct TMoveStep {
+    enum { State, Resize, Move } Kind;
+    Qt::WindowStates From, To;
+    QPoint At;
+    bool Snaps = false;
+};
+Q_DECLARE_METATYPE(std::vector<TMoveStep>)
+
+TMoveStep StateStep(Qt::WindowStates From, Qt::WindowStates To) { return {TMoveStep::State, From, To, {}, false}; }
+TMoveStep ResizeAt(int X, int Y) { return {TMoveStep::Resize, {}, {}, {X, Y}, false}; }
+TMoveStep MoveTo(int X, int Y, bool Snaps) { return {TMoveStep::Move, {}, {}, {X, Y}, Snaps}; }
 
 class TestWindow : public QObject {
     Q_OBJECT
@@ -312,6 +326,46 @@ private slots:
         QFETCH(QRect, Frame);
         QFETCH(QPoint, Expected);
         QCOMPARE(SnapToEdges(Frame, QRect(0, 0, 1000, 800), QRect(0, 0, 1000, 760), 10), Expected);
+    }
+
+    void snapsOnlyTheUsersMoves_data()
+    {
+        QTest::addColumn<std::vector<TMoveStep>>("Steps");
+        constexpr Qt::WindowStates Normal = Qt::WindowNoState;
+        constexpr Qt::WindowStates Maximised = Qt::WindowMaximized;
+        constexpr Qt::WindowStates Minimised = Qt::WindowMinimized;
+        // The orders below are openbox's, as the toolkit delivers them.
+        QTest::newRow("a drag") << std::vector{ResizeAt(361, 266), MoveTo(300, 200, true), MoveTo(5, 200, true)};
+        QTest::newRow("a drag on the left edge") << std::vector{ResizeAt(250, 266), MoveTo(250, 266, false)};
+        QTest::newRow("maximising") << std::vector{ResizeAt(361, 266), StateStep(Normal, Maximised),
+                                                   MoveTo(0, 0, false), ResizeAt(362, 267), MoveTo(0, 0, true)};
+        // The moves before the resize still carry the maximised size.
+        QTest::newRow("restoring") << std::vector{ResizeAt(362, 267), StateStep(Maximised, Normal),
+                                                  MoveTo(361, 266, false), MoveTo(0, 0, false),
+                                                  ResizeAt(361, 266), MoveTo(361, 266, false), MoveTo(5, 5, true)};
+        QTest::newRow("full screen and back") << std::vector{
+            StateStep(Normal, Qt::WindowFullScreen), MoveTo(0, 0, false), ResizeAt(0, 0),
+            StateStep(Qt::WindowFullScreen, Normal), MoveTo(3, 3, false), ResizeAt(361, 266), MoveTo(3, 3, true)};
+        // Nothing resizes the window after these: the next drag is the user's.
+        QTest::newRow("minimised and back") << std::vector{ResizeAt(361, 266), StateStep(Normal, Minimised),
+                                                           StateStep(Minimised, Normal), MoveTo(5, 5, true)};
+        QTest::newRow("minimised while maximised and back") << std::vector{
+            ResizeAt(0, 0), StateStep(Maximised, Maximised | Minimised), StateStep(Maximised | Minimised, Maximised),
+            MoveTo(5, 5, true)};
+    }
+    void snapsOnlyTheUsersMoves()
+    {
+        QFETCH(std::vector<TMoveStep>, Steps);
+        TSnapGate Gate;
+        for (std::size_t I = 0; I < Steps.size(); ++I) {
+            const TMoveStep &Step = Steps[I];
+            if (Step.Kind == TMoveStep::State)
+                Gate.StateChanged(Step.From, Step.To);
+            else if (Step.Kind == TMoveStep::Resize)
+                Gate.Resized(Step.At);
+            else
+                QVERIFY2(Gate.MoveSnaps(Step.At) == Step.Snaps, qPrintable(QStringLiteral("step %1").arg(I)));
+        }
     }
 
     void centresTheFrameOnItsScreen_data()

@@ -67,6 +67,23 @@ class DesktopTest(unittest.TestCase):
                     self.maximise(how)
                     self.assertTrue(wait_until(lambda: not self.app.state() & MAXIMISED))
 
+    def test_a_window_snapped_to_an_edge_is_restored_where_it_was(self):
+        # Restoring moves the window before it shrinks it: a snap then would send the
+        # maximised size, and the window would stay that large.
+        for to, snapped in [((6, 300), (0, 300)), ((300, 4), (300, 0))]:
+            with self.subTest(to=to):
+                self.app.move_frame(*to)
+                self.assertTrue(wait_until(lambda: self.app.frame()[:2] == snapped), "frame at %s" % (self.app.frame(),))
+                for _ in range(2):
+                    self.maximise("wmctrl")
+                    self.assertTrue(wait_until(lambda: self.app.state() >= MAXIMISED and
+                                               self.app.frame()[2:] == SCREEN))
+                    self.maximise("wmctrl")
+                    self.assertTrue(wait_until(lambda: not self.app.state() & MAXIMISED and
+                                               self.app.frame()[:2] == snapped and
+                                               self.app.refresh_geometry()[2:] == (556, 467)),
+                                    "%s, frame %s" % (self.app.state(), self.app.frame()))
+
     def test_a_move_near_an_edge_snaps_the_frame_to_it(self):
         for to, snapped in [((6, 300), (0, 300)), ((300, 1024 - 492 - 4), (300, 1024 - 492))]:
             self.app.move_frame(*to)
