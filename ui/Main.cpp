@@ -8,7 +8,6 @@
 #include "Probe.h"
 #include "Random.h"
 #include "ScenePainter.h"
-#include "ScreenSnap.h"
 #include "TickCount.h"
 
 #include <QAction>
@@ -19,14 +18,9 @@
 #include <QMoveEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QTimer>
-#include <QWindow>
 #include <QWindowStateChangeEvent>
 
-#include <xcb/xcb.h>
-
-#include <algorithm>
 #include <stdexcept>
 
 TFAnim *FAnim = nullptr;
@@ -40,14 +34,13 @@ constexpr int PanelRightGap = 556 - 273 - 170;  // 113
 constexpr QRect FollowCursorGeometry(11, 6, 94, 17);
 constexpr QRect FreezeGeometry(107, 6, 56, 17);
 constexpr int TimerInterval = 40;
-constexpr int SnapDistance = 10;
 
 const char *const RedDotCaption = "Zelgo the red dot!";
 const char *const MouseCaption = "Zelgo the Mouse!";
 
 }  // namespace
 
-TFAnim::TFAnim(QWidget *Parent) : QWidget(Parent)
+TFAnim::TFAnim(QWidget *Parent) : QWidget(Parent), Placement(*this, DesignOuterSize)
 {
     FAnim = this;
     CreateComponents();
@@ -117,15 +110,6 @@ void TFAnim::CreateComponents()
     connect(Quit, &QAction::triggered, this, &QWidget::close);
 
     CursorQuery = [this] { return QueryClientCursor(*this); };
-
-    // Both run once the event at hand has been handled whole; a second start before then is
-    // the same run.
-    SnapLater = new QTimer(this);
-    SnapLater->setSingleShot(true);
-    SnapLater->setInterval(0);
-    FitLater = new QTimer(this);
-    FitLater->setSingleShot(true);
-    FitLater->setInterval(0);
 }
 
 void TFAnim::ConnectHandlers()
@@ -136,16 +120,7 @@ void TFAnim::ConnectHandlers()
     connect(Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(); }); });
     connect(CBxFollowCursor, &QCheckBox::toggled, this, [this] { Guarded([this] { CBxFollowCursorClick(); }); });
     connect(CBxFreeze, &QCheckBox::toggled, this, [this] { Guarded([this] { CBxFreezeClick(); }); });
-    for (QScreen *Screen : QGuiApplication::screens())
-        WatchScreen(Screen);
-    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen *Screen) {
-        WatchScreen(Screen);
-        ScreensChanged();
-    });
-    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &TFAnim::ScreensChanged);
-    connect(SnapLater, &QTimer::timeout, this, &TFAnim::SnapToScreen);
-    connect(FitLater, &QTimer::timeout, this, &TFAnim::FitToDesktop);
-    FitToDesktop();
+    Placement.Start();
     Timer1->start();
 }
 
@@ -270,23 +245,15 @@ bool TFAnim::event(QEvent *Event)
 
 void TFAnim::changeEvent(QEvent *Event)
 {
-    if (Event->type() == QEvent::WindowStateChange) {
-        // A snap still to come read the window as it was before the change.
-        SnapLater->stop();
-        Moves.StateChanged(static_cast<QWindowStateChangeEvent *>(Event)->oldState(), windowState());
-    }
+    if (Event->type() == QEvent::WindowStateChange)
+        Placement.StateChanged(static_cast<QWindowStateChangeEvent *>(Event)->oldState());
     QWidget::changeEvent(Event);
 }
 
 void TFAnim::resizeEvent(QResizeEvent *Event)
 {
-    Moves.Resized(pos());
-    // Where no window manager holds the size to its bounds, the window does it itself.
-    const QSize Bounded = size().boundedTo(maximumSize());
-    if (Bounded != size()) {
-        resize(Bounded);
+    if (!Placement.Resized())
         return;
-    }
     PBFrame->setGeometry(rect());
     PlacePanel();
     QWidget::resizeEvent(Event);
@@ -296,143 +263,18 @@ void TFAnim::PlacePanel() { Panel1->move(width() - PanelRightGap - Panel1->width
 
 void TFAnim::showEvent(QShowEvent *Event)
 {
-    if (!Centred) {
-        Centred = true;
-        GuessedAt = CentreOnScreen();
-        CentreGuessed = !FrameKnown();
-        SizeWhenCentred = size();
-    }
+    Placement.Shown();
     QWidget::showEvent(Event);
-}
-
-QRect TFAnim::Frame() const
-{
-    // The window's own reading, not the widget's: the widget keeps the frame it saw at the
-    // last move or resize, which may be one the window manager was still building.
-    const QWindow *Handle = windowHandle();
-    return Handle != nullptr ? Handle->frameGeometry() : frameGeometry();
-}
-
-bool TFAnim::FrameKnown() const
-{
-    const QRect Outer = Frame();
-    return Outer != geometry() && Outer.contains(geometry());
-}
-
-QPoint TFAnim::CentreOnScreen()
-{
-    const QScreen *On = screen();
-    if (On == nullptr)
-        return pos();
-    // The stored outer size stands in for the frame until the window manager has told it.
-    const QPoint To =
-        CentredFramePosition(On->geometry(), FrameKnown() ? Frame().size() : DesignOuterSize);
-    MoveFrameTo(To);
-    return To;
-}
-
-bool TFAnim::nativeEvent(const QByteArray &EventType, void *Message, qintptr *Result)
-{
-    // The window manager tells the frame's extents in a property of the window, which the
-    // toolkit reads but does not announce: looked at once the toolkit has read the property.
-    if (CentreGuessed && EventType == "xcb_generic_event_t" &&
-        (static_cast<const xcb_generic_event_t *>(Message)->response_type & ~0x80) == XCB_PROPERTY_NOTIFY)
-        QTimer::singleShot(0, this, &TFAnim::CentreOnceFrameKnown);
-    return QWidget::nativeEvent(EventType, Message, Result);
-}
-
-void TFAnim::CentreOnceFrameKnown()
-{
-    if (!CentreGuessed)
-        return;
-    // Once the window manager has resized the window (maximised it, say), the centring is its.
-    if (size() != SizeWhenCentred || windowState() != Qt::WindowNoState) {
-        CentreGuessed = false;
-        return;
-    }
-    if (!FrameKnown())
-        return;
-    CentreGuessed = false;
-    // The guess put the client area or, as some window managers read it, the frame there;
-    // anywhere else the window has been moved since, and stays.
-    if (geometry().topLeft() == GuessedAt || Frame().topLeft() == GuessedAt)
-        CentreOnScreen();
-}
-
-void TFAnim::MoveFrameTo(const QPoint &To)
-{
-    // A snap still to come would read the window where the toolkit guesses it is going, not
-    // where the window manager puts it; this move's own event brings the next.
-    SnapLater->stop();
-    // Not move(): right after the window manager has told the frame's extents, the widget
-    // still places its client area where the frame should go.
-    if (QWindow *Handle = windowHandle())
-        Handle->setFramePosition(To);
-    else
-        move(To);
 }
 
 void TFAnim::moveEvent(QMoveEvent *Event)
 {
     QWidget::moveEvent(Event);
-    if (!isVisible())
-        return;
-    if (CentreGuessed) {
-        CentreOnceFrameKnown();
-        // The centring's own move is not snapped; a window manager without frames never
-        // tells any, and its windows snap all the same.
-        if (!CentreGuessed)
-            return;
-    }
-    if (!Moves.MoveSnaps(pos()))
-        return;
-    // After this move has been handled whole, so that the window's state and screen are those
-    // that came with it.
-    SnapLater->start();
+    Placement.Moved();
 }
 
-void TFAnim::SnapToScreen()
+bool TFAnim::nativeEvent(const QByteArray &EventType, void *Message, qintptr *Result)
 {
-    if (windowState() != Qt::WindowNoState || !isVisible())
-        return;
-    const QRect Outer = Frame();
-    const QScreen *On = QGuiApplication::screenAt(Outer.center());
-    if (On == nullptr)
-        On = screen();
-    if (On == nullptr)
-        return;
-    const QPoint To = SnapToEdges(Outer, On->geometry(), On->availableGeometry(), SnapDistance);
-    if (To != Outer.topLeft())
-        MoveFrameTo(To);
-}
-
-void TFAnim::WatchScreen(QScreen *Screen)
-{
-    connect(Screen, &QScreen::geometryChanged, this, &TFAnim::ScreensChanged);
-    connect(Screen, &QScreen::availableGeometryChanged, this, &TFAnim::ScreensChanged);
-}
-
-void TFAnim::ScreensChanged()
-{
-    // Once the toolkit has moved the window to the screen it now belongs to.
-    FitLater->start();
-}
-
-void TFAnim::FitToDesktop()
-{
-    // The window can grow to what all screens together can show, and no further: that bounds
-    // the backing store and every image drawn at device resolution.
-    QRect Desktop;
-    std::vector<QRect> Areas;
-    for (const QScreen *Screen : QGuiApplication::screens()) {
-        Desktop |= Screen->availableGeometry();
-        Areas.push_back(Screen->availableGeometry());
-    }
-    if (Desktop.isEmpty())
-        return;
-    setMaximumSize(Desktop.size());
-    if (!isVisible() || windowState() != Qt::WindowNoState || Moves.Settling())
-        return;
-    if (const auto To = BroughtBackOnScreen(Frame(), Areas))
-        MoveFrameTo(*To);
+    Placement.NativeEvent(EventType, Message);
+    return QWidget::nativeEvent(EventType, Message, Result);
 }

@@ -4,7 +4,7 @@
 #include "FrameShown.h"
 #include "OverlayPainter.h"
 #include "Scene.h"
-#include "SnapGate.h"
+#include "WindowPlacement.h"
 
 #include <QWidget>
 
@@ -18,7 +18,6 @@ class QCheckBox;
 class QFrame;
 class QMenu;
 class QPainter;
-class QScreen;
 class QTimer;
 class TPaintBox;
 
@@ -66,16 +65,6 @@ private:
     void CreateComponents();
     void ConnectHandlers();
     void PlacePanel();
-    // Where the frame was sent.
-    QPoint CentreOnScreen();
-    QRect Frame() const;
-    bool FrameKnown() const;
-    void MoveFrameTo(const QPoint &To);
-    void CentreOnceFrameKnown();
-    void WatchScreen(QScreen *Screen);
-    void ScreensChanged();
-    void FitToDesktop();
-    void SnapToScreen();
     void ReadLocale();
     void OpenPopupMenu(const QPoint &At);
     TOverlayInput OverlayInput(std::uint32_t Now) const;
@@ -91,14 +80,7 @@ private:
     bool TickRepainting = false;
     std::vector<QRect> TickBoxes;
     QRegion TickRegion;
-    bool Centred = false;
-    // Until the window manager has told the frame's extents, the centring was a guess.
-    bool CentreGuessed = false;
-    QSize SizeWhenCentred;
-    QPoint GuessedAt;
-    QTimer *SnapLater = nullptr;
-    QTimer *FitLater = nullptr;
-    TSnapGate Moves;
+    TWindowPlacement Placement;
 };
 
 // The window, from its creation (before FormCreate runs) until it is destroyed.

@@ -1,0 +1,196 @@
+#include "WindowPlacement.h"
+
+#include "ScreenSnap.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int SnapDistance = 10;
+
+}  // namespace
+
+TWindowPlacement::TWindowPlacement(QWidget &Window, QSize OuterGuess) : Window(Window), OuterGuess(OuterGuess)
+{
+    SnapLater.setSingleShot(true);
+    SnapLater.setInterval(0);
+    FitLater.setSingleShot(true);
+    FitLater.setInterval(0);
+    connect(&SnapLater, &QTimer::timeout, this, &TWindowPlacement::SnapToScreen);
+    connect(&FitLater, &QTimer::timeout, this, &TWindowPlacement::FitToDesktop);
+}
+
+void TWindowPlacement::Start()
+{
+    for (QScreen *Screen : QGuiApplication::screens())
+        WatchScreen(Screen);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen *Screen) {
+        WatchScreen(Screen);
+        ScreensChanged();
+    });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &TWindowPlacement::ScreensChanged);
+    FitToDesktop();
+}
+
+void TWindowPlacement::Shown()
+{
+    if (Centred)
+        return;
+    Centred = true;
+    GuessedAt = CentreOnScreen();
+    CentreGuessed = !FrameKnown();
+    SizeWhenCentred = Window.size();
+}
+
+void TWindowPlacement::StateChanged(Qt::WindowStates From)
+{
+    // A snap still to come read the window as it was before the change.
+    SnapLater.stop();
+    Moves.StateChanged(From, Window.windowState());
+}
+
+bool TWindowPlacement::Resized()
+{
+    Moves.Resized(Window.pos());
+    // Where no window manager holds the size to its bounds, the window does it itself.
+    const QSize Bounded = Window.size().boundedTo(Window.maximumSize());
+    if (Bounded == Window.size())
+        return true;
+    Window.resize(Bounded);
+    return false;
+}
+
+QRect TWindowPlacement::Frame() const
+{
+    // The window's own reading, not the widget's: the widget keeps the frame it saw at the
+    // last move or resize, which may be one the window manager was still building.
+    const QWindow *Handle = Window.windowHandle();
+    return Handle != nullptr ? Handle->frameGeometry() : Window.frameGeometry();
+}
+
+bool TWindowPlacement::FrameKnown() const
+{
+    const QRect Outer = Frame();
+    return Outer != Window.geometry() && Outer.contains(Window.geometry());
+}
+
+QPoint TWindowPlacement::CentreOnScreen()
+{
+    const QScreen *On = Window.screen();
+    if (On == nullptr)
+        return Window.pos();
+    const QPoint To = CentredFramePosition(On->geometry(), FrameKnown() ? Frame().size() : OuterGuess);
+    MoveFrameTo(To);
+    return To;
+}
+
+void TWindowPlacement::NativeEvent(const QByteArray &EventType, void *Message)
+{
+    // The window manager tells the frame's extents in a property of the window, which the
+    // toolkit reads but does not announce: looked at once the toolkit has read the property.
+    if (CentreGuessed && EventType == "xcb_generic_event_t" &&
+        (static_cast<const xcb_generic_event_t *>(Message)->response_type & ~0x80) == XCB_PROPERTY_NOTIFY)
+        QTimer::singleShot(0, this, &TWindowPlacement::CentreOnceFrameKnown);
+}
+
+void TWindowPlacement::CentreOnceFrameKnown()
+{
+    if (!CentreGuessed)
+        return;
+    // Once the window manager has resized the window (maximised it, say), the centring is its.
+    if (Window.size() != SizeWhenCentred || Window.windowState() != Qt::WindowNoState) {
+        CentreGuessed = false;
+        return;
+    }
+    if (!FrameKnown())
+        return;
+    CentreGuessed = false;
+    // The guess put the client area or, as some window managers read it, the frame there;
+    // anywhere else the window has been moved since, and stays.
+    if (Window.geometry().topLeft() == GuessedAt || Frame().topLeft() == GuessedAt)
+        CentreOnScreen();
+}
+
+void TWindowPlacement::MoveFrameTo(const QPoint &To)
+{
+    // A snap still to come would read the window where the toolkit guesses it is going, not
+    // where the window manager puts it; this move's own event brings the next.
+    SnapLater.stop();
+    // Not move(): right after the window manager has told the frame's extents, the widget
+    // still places its client area where the frame should go.
+    if (QWindow *Handle = Window.windowHandle())
+        Handle->setFramePosition(To);
+    else
+        Window.move(To);
+}
+
+void TWindowPlacement::Moved()
+{
+    if (!Window.isVisible())
+        return;
+    if (CentreGuessed) {
+        CentreOnceFrameKnown();
+        // The centring's own move is not snapped; a window manager without frames never
+        // tells any, and its windows snap all the same.
+        if (!CentreGuessed)
+            return;
+    }
+    if (!Moves.MoveSnaps(Window.pos()))
+        return;
+    // After this move has been handled whole, so that the window's state and screen are those
+    // that came with it.
+    SnapLater.start();
+}
+
+void TWindowPlacement::SnapToScreen()
+{
+    if (Window.windowState() != Qt::WindowNoState || !Window.isVisible())
+        return;
+    const QRect Outer = Frame();
+    const QScreen *On = QGuiApplication::screenAt(Outer.center());
+    if (On == nullptr)
+        On = Window.screen();
+    if (On == nullptr)
+        return;
+    const QPoint To = SnapToEdges(Outer, On->geometry(), On->availableGeometry(), SnapDistance);
+    if (To != Outer.topLeft())
+        MoveFrameTo(To);
+}
+
+void TWindowPlacement::WatchScreen(QScreen *Screen)
+{
+    connect(Screen, &QScreen::geometryChanged, this, &TWindowPlacement::ScreensChanged);
+    connect(Screen, &QScreen::availableGeometryChanged, this, &TWindowPlacement::ScreensChanged);
+}
+
+void TWindowPlacement::ScreensChanged()
+{
+    // Once the toolkit has moved the window to the screen it now belongs to.
+    FitLater.start();
+}
+
+void TWindowPlacement::FitToDesktop()
+{
+    // The window can grow to what all screens together can show, and no further: that bounds
+    // the backing store and every image drawn at device resolution.
+    QRect Desktop;
+    std::vector<QRect> Areas;
+    for (const QScreen *Screen : QGuiApplication::screens()) {
+        Desktop |= Screen->availableGeometry();
+        Areas.push_back(Screen->availableGeometry());
+    }
+    if (Desktop.isEmpty())
+        return;
+    Window.setMaximumSize(Desktop.size());
+    if (!Window.isVisible() || Window.windowState() != Qt::WindowNoState || Moves.Settling())
+        return;
+    if (const auto To = BroughtBackOnScreen(Frame(), Areas))
+        MoveFrameTo(*To);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "SnapGate.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QTimer>
+
+class QScreen;
+class QWidget;
+
+// How the window meets the desktop: centred at start and again once the window manager has
+// told the frame's extents, its edges snapped to the screen's, held to what the screens can
+// show, and brought back when a change of screens leaves it mostly off them. The window feeds
+// it the events it receives.
+class TWindowPlacement : public QObject {
+    Q_OBJECT
+
+public:
+    // OuterGuess stands in for the window's outer size until the window manager tells it.
+    TWindowPlacement(QWidget &Window, QSize OuterGuess);
+
+    // Watches the screens and bounds the window's size; once, when the window is made.
+    void Start();
+    void Shown();
+    void NativeEvent(const QByteArray &EventType, void *Message);
+    void StateChanged(Qt::WindowStates From);
+    // Whether the window keeps the size it was given: false when it was held to its bound, a
+    // resize to the bound then being on its way.
+    bool Resized();
+    void Moved();
+
+private:
+    QRect Frame() const;
+    bool FrameKnown() const;
+    // Where the frame was sent.
+    QPoint CentreOnScreen();
+    void CentreOnceFrameKnown();
+    void MoveFrameTo(const QPoint &To);
+    void SnapToScreen();
+    void WatchScreen(QScreen *Screen);
+    void ScreensChanged();
+    void FitToDesktop();
+
+    QWidget &Window;
+    const QSize OuterGuess;
+    bool Centred = false;
+    // Until the window manager has told the frame's extents, the centring was a guess.
+    bool CentreGuessed = false;
+    QSize SizeWhenCentred;
+    QPoint GuessedAt;
+    // Both run once the event at hand has been handled whole; a second start before then is
+    // the same run.
+    QTimer SnapLater;
+    QTimer FitLater;
+    TSnapGate Moves;
+};
