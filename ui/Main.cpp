@@ -23,8 +23,6 @@
 
 #include <stdexcept>
 
-TFAnim *FAnim = nullptr;
-
 namespace {
 
 constexpr QSize DesignClientSize(556, 467);
@@ -42,16 +40,9 @@ const char *const MouseCaption = "Zelgo the Mouse!";
 
 TFAnim::TFAnim(QWidget *Parent) : QWidget(Parent), Placement(*this, DesignOuterSize)
 {
-    FAnim = this;
     CreateComponents();
     ConnectHandlers();
     Guarded([this] { FormCreate(); });
-}
-
-TFAnim::~TFAnim()
-{
-    if (FAnim == this)
-        FAnim = nullptr;
 }
 
 void TFAnim::CreateComponents()
@@ -83,13 +74,11 @@ void TFAnim::CreateComponents()
     CBxFollowCursor->setObjectName(QStringLiteral("CBxFollowCursor"));
     CBxFollowCursor->setGeometry(FollowCursorGeometry);
     CBxFollowCursor->setFont(CheckBoxFont());
-    CBxFollowCursor->setAccessibleName(CBxFollowCursor->text());
 
     CBxFreeze = new QCheckBox(QStringLiteral("Freeze!"), Panel1);
     CBxFreeze->setObjectName(QStringLiteral("CBxFreeze"));
     CBxFreeze->setGeometry(FreezeGeometry);
     CBxFreeze->setFont(CheckBoxFont());
-    CBxFreeze->setAccessibleName(CBxFreeze->text());
     setTabOrder(CBxFollowCursor, CBxFreeze);
 
     auto AddItem = [this](const char *Name, const QString &Caption) {

@@ -28,7 +28,6 @@ class TFAnim : public QWidget {
 
 public:
     explicit TFAnim(QWidget *Parent = nullptr);
-    ~TFAnim() override;
 
     TPaintBox *PBFrame = nullptr;
     QTimer *Timer1 = nullptr;
@@ -82,6 +81,3 @@ private:
     QRegion TickRegion;
     TWindowPlacement Placement;
 };
-
-// The window, from its creation (before FormCreate runs) until it is destroyed.
-extern TFAnim *FAnim;

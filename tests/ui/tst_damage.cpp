@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFrame>
 #include <QScreen>
 #include <QTest>
 
@@ -166,6 +167,27 @@ private slots:
         QCOMPARE(Damaged->LastTickRegion(), QRegion(Damaged->PBFrame->rect()));
         tick();
         QVERIFY(Damaged->LastTickRegion() != QRegion(Damaged->PBFrame->rect()));
+    }
+
+    // An update the platform has pending when a tick repaints is painted in the same paint,
+    // which then covers more than the tick found changed.
+    void aTickMeetingAPendingUpdatePaintsBoth()
+    {
+        ScriptClock::Step = 1;
+        for (int I = 0; I < 30; ++I)
+            tick();
+        const QRect Pending(0, 0, 300, 250);
+        Damaged->PBFrame->update(Pending);
+        tick();
+        const QRegion Painted = Damaged->PBFrame->PaintRegion();
+        QVERIFY(!(Painted - Damaged->LastTickRegion()).isEmpty());
+        QVERIFY((QRegion(Pending) - Damaged->Panel1->geometry() - Painted).isEmpty());  // the panel paints itself
+        QCOMPARE(FirstDifference(OnScreen(*Damaged), WholeRepaint()), QString());
+        for (int I = 0; I < 20; ++I) {
+            tick();
+            QVERIFY(Damaged->LastTickRegion() != QRegion(Damaged->PBFrame->rect()));
+            QCOMPARE(FirstDifference(OnScreen(*Damaged), WholeRepaint()), QString());
+        }
     }
 
     void mergedBoxesCoverTheirInputDisjointAndFew_data()

@@ -64,7 +64,6 @@ private slots:
 
     void startsRunningInRedDotModeWithEveryOverlay()
     {
-        QCOMPARE(FAnim, Form.get());
         QCOMPARE(Form->windowTitle(), QStringLiteral("Zelgo the red dot!"));
         QCOMPARE(DefaultTitle, QCoreApplication::applicationName());
         QCOMPARE(QApplication::applicationDisplayName(), TitleBefore);  // left to the platform
@@ -295,12 +294,14 @@ private slots:
 
     void controlsHaveAccessibleNames()
     {
-        for (QWidget *Control : {static_cast<QWidget *>(Form->CBxFollowCursor), static_cast<QWidget *>(Form->CBxFreeze)}) {
+        // What a screen reader is told, whether the name was set or comes from the caption.
+        const auto Name = [](QWidget *Control) {
             QAccessibleInterface *Accessible = QAccessible::queryAccessibleInterface(Control);
-            QVERIFY(Accessible != nullptr);
-            QCOMPARE(Accessible->text(QAccessible::Name), qobject_cast<QCheckBox *>(Control)->text());
-        }
-        QVERIFY(!QAccessible::queryAccessibleInterface(Form->PBFrame)->text(QAccessible::Name).isEmpty());
+            return Accessible != nullptr ? Accessible->text(QAccessible::Name) : QString();
+        };
+        QCOMPARE(Name(Form->CBxFollowCursor), QStringLiteral("Follow to cursor"));
+        QCOMPARE(Name(Form->CBxFreeze), QStringLiteral("Freeze!"));
+        QCOMPARE(Name(Form->PBFrame), QStringLiteral("Animation"));
     }
 
     void snapsToScreenAndWorkAreaEdges_data()
