@@ -64,5 +64,4 @@ void DrawScene(QPainter &Canvas, QSize Size, const std::array<TChaser, ChaserCou
     DrawDiscs(Canvas, Chain, Discs, Within);
     if (!FollowCursor)
         DrawDot(Canvas, Target);
-    Canvas.setBrush(Qt::NoBrush);
 }
