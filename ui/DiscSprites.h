@@ -6,25 +6,35 @@
 
 #include <vector>
 
-// Each disc rasterised once into an image of its own and stamped from then on. The disc of
-// radius R covers the box from its centre - R to its centre + R, right and bottom edges
-// excluded: the pixels whose centres lie inside the circle, at device resolution. Ours because
-// Qt's aliased fills are not that disc: at a ratio of 2 fillPath of the ellipse loses 8 to 16
-// device pixels a disc and drawEllipse adds its outline round it. One image serves a ratio,
-// so at a fractional ratio the disc may sit up to half a device pixel off its centre.
+class QPainter;
+
+// Each disc rasterised once per place of its centre on the device grid into an image of its own
+// and stamped from then on. The disc of radius R pixels round the centre (X, Y) covers the
+// device pixels whose centres lie strictly inside the circle of radius R × ratio round
+// (X × ratio, Y × ratio). Ours because Qt's aliased fills are not that disc: at a ratio of 2
+// fillPath of the ellipse loses 8 to 16 device pixels a disc and drawEllipse adds its outline
+// round it. A centre's place on the grid is its sub-pixel phase on each axis: one at whole
+// ratios, two at 1.5 and four at 1.25 and 1.75: at most 16 images a disc, made as met, which
+// for the ten discs at 1.75 come to 0.9 MB.
 class TDiscSprites {
 public:
-    // The disc's box starts this far inside its image, in pixels.
-    static constexpr int SpriteMargin = 1;
-
-    const QImage &For(int Radius, TColor Color, qreal DevicePixelRatio);
+    // Stamps the disc of Radius pixels round Centre, in the surface's pixels, on a canvas that
+    // draws in device pixels, the surface having DevicePixelRatio device pixels a pixel.
+    void Stamp(QPainter &DeviceCanvas, TPoint Centre, int Radius, TColor Color, qreal DevicePixelRatio);
 
 private:
-    struct TEntry {
+    struct TPhase {
+        double X, Y;
+        QImage Image;
+    };
+    struct TDisc {
         int Radius;
         TColor Color;
         qreal Ratio;
-        QImage Image;
+        std::vector<TPhase> Phases;
     };
-    std::vector<TEntry> Entries;
+    const QImage &ImageFor(int Radius, TColor Color, qreal Ratio, double PhaseX, double PhaseY);
+
+    std::vector<TDisc> Discs;
+    std::size_t ImageCount = 0;
 };

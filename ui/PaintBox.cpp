@@ -14,6 +14,5 @@ void TPaintBox::paintEvent(QPaintEvent *Event)
     Region = Event->region();
     QPainter Canvas(this);
     Canvas.setFont(font());
-    Canvas.setBrush(palette().window());
     emit Paint(Canvas);
 }

@@ -5,8 +5,7 @@
 
 class QPainter;
 
-// A plain surface that hands its painter to whoever paints it, with its font set and a solid
-// brush in its background colour, as a canvas is given to a paint handler.
+// A plain surface that hands its painter to whoever paints it, with its font set.
 class TPaintBox : public QWidget {
     Q_OBJECT
 

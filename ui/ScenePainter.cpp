@@ -35,15 +35,17 @@ void DrawDiscs(QPainter &Canvas, const std::array<TChaser, ChaserCount> &Chain, 
                const QRect &Within)
 {
     const qreal Ratio = Canvas.device() ? Canvas.device()->devicePixelRatioF() : 1.0;
+    Canvas.save();
+    // The discs are placed on the device grid itself, which a pixel's grid misses at fractional ratios.
+    Canvas.setWorldTransform(QTransform::fromScale(1 / Ratio, 1 / Ratio), true);
     for (int K = ChaserCount - 1; K >= 0; --K) {
         const TChaser &C = Chain[K];
         const int R = DiscRadius(K);
-        const int M = TDiscSprites::SpriteMargin;
-        const QImage &Sprite = Discs.For(R, C.Color, Ratio);
-        const QPoint At(C.X - R - M, C.Y - R - M);
-        if (Meets(QRect(At, Sprite.deviceIndependentSize().toSize()).adjusted(-1, -1, 1, 1), Within))
-            Canvas.drawImage(At, Sprite);
+        // A device pixel of the disc may straddle its box's edge into the pixel beyond.
+        if (Meets(QRect(C.X - R, C.Y - R, 2 * R, 2 * R).adjusted(-1, -1, 1, 1), Within))
+            Discs.Stamp(Canvas, TPoint{C.X, C.Y}, R, C.Color, Ratio);
     }
+    Canvas.restore();
 }
 
 void DrawDot(QPainter &Canvas, TPoint Target)
@@ -64,5 +66,4 @@ void DrawScene(QPainter &Canvas, QSize Size, const std::array<TChaser, ChaserCou
     DrawDiscs(Canvas, Chain, Discs, Within);
     if (!FollowCursor)
         DrawDot(Canvas, Target);
-    Canvas.setBrush(Qt::NoBrush);
 }

@@ -23,7 +23,6 @@ constexpr int DotHalf = 2;
 QPen PenOf(TColor C);
 
 // White background, the chain's line, the discs from tail to head and, in red-dot mode, the
-// dot; leaves the brush clear for the texts drawn over it. With Within, only what meets that
-// rectangle is drawn, the canvas being clipped to it.
+// dot. With Within, only what meets that rectangle is drawn, the canvas being clipped to it.
 void DrawScene(QPainter &Canvas, QSize Size, const std::array<TChaser, ChaserCount> &Chain, TPoint Target,
                bool FollowCursor, TDiscSprites &Discs, const QRect &Within = QRect());

@@ -40,6 +40,25 @@ QString Describe(const QRect &R)
     return QStringLiteral("device pixels %1..%2 x %3..%4").arg(R.left()).arg(R.right()).arg(R.top()).arg(R.bottom());
 }
 
+// Where the disc of Radius pixels round Centre, at Ratio device pixels a pixel, is not the
+// device pixels whose centres lie strictly inside its circle: the pixels that Drawn says are
+// the disc's, in and round its box, against that rule. Empty when they agree.
+template <typename TDrawn>
+QString DiscMismatch(const QImage &Frame, QPoint Centre, int Radius, qreal Ratio, TDrawn Drawn)
+{
+    const double R = Radius * Ratio, CX = Centre.x() * Ratio, CY = Centre.y() * Ratio;
+    int Count = 0;
+    QString First;
+    for (int Y = qFloor(CY - R) - 2; Y <= qCeil(CY + R) + 2; ++Y)
+        for (int X = qFloor(CX - R) - 2; X <= qCeil(CX + R) + 2; ++X) {
+            const double DX = X + 0.5 - CX, DY = Y + 0.5 - CY;
+            const bool Inside = DX * DX + DY * DY < R * R;
+            if (Drawn(Frame.pixel(X, Y)) != Inside && Count++ == 0)
+                First = QStringLiteral("device pixel %1, %2 %3").arg(X).arg(Y).arg(Inside ? "left out" : "drawn outside");
+        }
+    return Count == 0 ? QString() : QStringLiteral("%1 device pixels wrong, first %2").arg(Count).arg(First);
+}
+
 }  // namespace
 
 class TestScenePainter : public QObject {
@@ -135,56 +154,69 @@ private slots:
         QVERIFY(BoundsOf(Frame, Red, Frame.rect()).isNull());
     }
 
-    void discsCoverTheirBoxAtEveryPixelRatio_data()
+    void discsAreThePixelsInsideTheirCircleAtEveryRatioAndPhase_data()
     {
         QTest::addColumn<qreal>("Ratio");
         for (const qreal Ratio : Ratios)
             QTest::newRow(qPrintable(QStringLiteral("%1 device pixels a pixel").arg(Ratio))) << Ratio;
     }
-    void discsCoverTheirBoxAtEveryPixelRatio()
+    void discsAreThePixelsInsideTheirCircleAtEveryRatioAndPhase()
     {
         QFETCH(qreal, Ratio);
         TDiscSprites Discs;
-        for (int K = 0; K < ChaserCount; ++K) {
-            const int R = DiscRadius(K);
-            const QImage Sprite = Discs.For(R, Chasers[K].Color, Ratio);
-            const QRgb Ink = Plain(ToQColor(Chasers[K].Color).rgb());
-            const QRect Disc = BoundsOf(Sprite, Ink, Sprite.rect());
-            const int M = TDiscSprites::SpriteMargin;
-            QVERIFY2(WithinBox(Disc, M, M + 2 * R, Ratio, Qt::Horizontal | Qt::Vertical), qPrintable(Describe(Disc)));
-            QCOMPARE(Disc.height(), Disc.width());
-            // Round: the same with the axes swapped and, where the centre lies on the device grid's
-            // own symmetry, under a mirror on either axis.
-            const bool Mirrors = 2 * (M + R) * Ratio == std::floor(2 * (M + R) * Ratio);
-            for (int Y = Disc.top(); Y <= Disc.bottom(); ++Y)
-                for (int X = Disc.left(); X <= Disc.right(); ++X) {
-                    const bool Set = qAlpha(Sprite.pixel(X, Y)) != 0;
-                    QCOMPARE(qAlpha(Sprite.pixel(Y, X)) != 0, Set);
-                    if (Mirrors)
-                        QCOMPARE(qAlpha(Sprite.pixel(Disc.left() + Disc.right() - X, Y)) != 0, Set);
-                }
-        }
+        const TColor Head = Chasers[0].Color;
+        const QRgb Ink = ColourOf(0);
+        QImage Frame(200, 200, QImage::Format_RGB32);
+        constexpr int Radii[] = {12, 10, 8, 6, 4};
+        // Four centres a row and a column meet every phase of the device grid at these ratios.
+        constexpr int From = 40, To = 44;
+        // Other discs are kept beside these: this one at the other ratios, another colour at all.
+        for (const qreal Other : Ratios)
+            for (const TColor Colour : {Head, clBlack}) {
+                if (Other == Ratio && Colour == Head)
+                    continue;
+                QPainter Canvas(&Frame);
+                for (const int Radius : Radii)
+                    for (int Y = From; Y < To; ++Y)
+                        for (int X = From; X < To; ++X)
+                            Discs.Stamp(Canvas, TPoint{X, Y}, Radius, Colour, Other);
+            }
+        for (const int Radius : Radii)
+            // Each phase drawn once afresh and once from its kept mask.
+            for (const int Round : {1, 2})
+                for (int Y = From; Y < To; ++Y)
+                    for (int X = From; X < To; ++X) {
+                        Frame.fill(Qt::white);
+                        QPainter Canvas(&Frame);
+                        Discs.Stamp(Canvas, TPoint{X, Y}, Radius, Head, Ratio);
+                        Canvas.end();
+                        const QString Wrong = DiscMismatch(Frame, QPoint(X, Y), Radius, Ratio,
+                                                           [&](QRgb C) { return Plain(C) == Ink; });
+                        QVERIFY2(Wrong.isEmpty(), qPrintable(QStringLiteral("radius %1 round %2, %3 (round %4): %5")
+                                                                 .arg(Radius).arg(X).arg(Y).arg(Round).arg(Wrong)));
+                    }
     }
 
     void headAndDotAtEveryPixelRatio_data()
     {
         QTest::addColumn<qreal>("Ratio");
-        QTest::addColumn<int>("Centre");
-        // Four centres meet every phase of the device grid at these ratios.
+        QTest::addColumn<QPoint>("Centre");
+        // Four centres on each axis meet every phase of the device grid at these ratios.
         for (const qreal Ratio : Ratios)
-            for (const int Centre : {100, 101, 102, 103})
-                QTest::newRow(qPrintable(QStringLiteral("%1 device pixels a pixel, centre %2").arg(Ratio).arg(Centre)))
-                    << Ratio << Centre;
+            for (const int Y : {100, 101, 102, 103})
+                for (const int X : {100, 101, 102, 103})
+                    QTest::newRow(qPrintable(QStringLiteral("%1 device pixels a pixel, centre %2, %3").arg(Ratio).arg(X).arg(Y)))
+                        << Ratio << QPoint(X, Y);
     }
     void headAndDotAtEveryPixelRatio()
     {
         QFETCH(qreal, Ratio);
-        QFETCH(int, Centre);
+        QFETCH(QPoint, Centre);
         for (TChaser &C : Chasers) {
-            C.X = Centre;
-            C.Y = Centre;
+            C.X = Centre.x();
+            C.Y = Centre.y();
         }
-        MCP = TPoint{Centre, Centre};
+        MCP = TPoint{Centre.x(), Centre.y()};
         const QSize Size(300, 300);
         QImage Frame(QSize(qCeil(Size.width() * Ratio), qCeil(Size.height() * Ratio)), QImage::Format_RGB32);
         Frame.setDevicePixelRatio(Ratio);
@@ -193,27 +225,18 @@ private slots:
         Canvas.end();
 
         const QRect Dot = BoundsOf(Frame, Red, Frame.rect());
-        QVERIFY2(WithinBox(Dot, Centre - 2, Centre + 2, Ratio, Qt::Horizontal | Qt::Vertical), qPrintable(Describe(Dot)));
+        const bool DotInBox = WithinBox(Dot, Centre.x() - 2, Centre.x() + 2, Ratio, Qt::Horizontal)
+                              && WithinBox(Dot, Centre.y() - 2, Centre.y() + 2, Ratio, Qt::Vertical);
+        QVERIFY2(DotInBox, qPrintable(Describe(Dot)));
         for (int Y = Dot.top(); Y <= Dot.bottom(); ++Y)
             for (int X = Dot.left(); X <= Dot.right(); ++X)
                 QCOMPARE(At(Frame, X, Y), Red);
 
-        const QRect Head = BoundsOf(Frame, ColourOf(0), Frame.rect()) | Dot;
-        // The disc is drawn from one image per ratio, made for one sub-pixel place of its
-        // centre; at 1.5 a centre on an even pixel falls half a device pixel from that place.
-        if (Ratio == 1.5 && Centre % 2 == 0)
-            QEXPECT_FAIL("", "the disc lies half a device pixel right of and below its box", Continue);
-        QVERIFY2(WithinBox(Head, Centre - 12, Centre + 12, Ratio, Qt::Horizontal | Qt::Vertical),
-                 qPrintable(Describe(Head)));
-        if (Ratio == std::floor(Ratio)) {
-            // The pixels whose centres lie inside the circle.
-            const double R = 12 * Ratio, Middle = Centre * Ratio;
-            for (int Y = Head.top() - 1; Y <= Head.bottom() + 1; ++Y)
-                for (int X = Head.left() - 1; X <= Head.right() + 1; ++X) {
-                    const double DX = X + 0.5 - Middle, DY = Y + 0.5 - Middle;
-                    QCOMPARE(At(Frame, X, Y) != White, DX * DX + DY * DY < R * R);
-                }
-        }
+        // The head covers the chain and the dot lies on the head: its disc is every pixel in the
+        // head's colour or red.
+        const QString Wrong = DiscMismatch(Frame, Centre, 12, Ratio,
+                                           [](QRgb C) { return Plain(C) == ColourOf(0) || Plain(C) == Red; });
+        QVERIFY2(Wrong.isEmpty(), qPrintable(Wrong));
     }
 
 private:
