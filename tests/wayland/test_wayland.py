@@ -60,6 +60,16 @@ def png_to_image(path):
     return Image(subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout)
 
 
+def shares_frames(pid):
+    """Whether the program has mapped the shared memory that Qt draws its Wayland frames in,
+    as it does for the first frame."""
+    try:
+        with open("/proc/%d/maps" % pid) as f:
+            return "memfd:wayland-shm" in f.read()
+    except OSError:
+        return False
+
+
 def presented_frames(trace):
     """How many of the frame callbacks the client asked for the compositor has answered."""
     asked, done = set(), 0
@@ -314,9 +324,8 @@ class WaylandCase(unittest.TestCase):
         # The trace above comes from two threads, cut into each other mid-line: the console is
         # judged on a run without it.
         app, output = self.start_program()
-        maps = "/proc/%d/maps" % app.pid
-        self.assertTrue(wait_until(lambda: "memfd:wayland-shm" in open(maps).read(), timeout=30),
-                        "no frame buffer shared with the compositor")
+        self.assertTrue(wait_until(lambda: shares_frames(app.pid), timeout=30),
+                        "no frame shared with the compositor\n" + "\n".join(output()))
         if self.compositor.screenshot() is not None:
             first = wait_until(lambda: self.head_disc(self.compositor.screenshot()), timeout=30)
             self.assertTrue(first, "the head's disc never showed whole at %dx%d" % HEAD_SIZE)
