@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-// The device pixel ratios the window can be drawn at: below the smallest, logical screen
-// coordinates outgrow an int; above the largest, every image drawn at device resolution
+// The device pixel ratios the window can be drawn at: below 1 the toolkit's own widgets leave
+// parts of the window undrawn; above the largest, every image drawn at device resolution
 // (backing store, disc sprites, glyphs) grows into gigabytes.
-inline constexpr double MinPixelRatio = 0.1;
+inline constexpr double MinPixelRatio = 1;
 inline constexpr double MaxPixelRatio = 8;
 
 // Why a QT_SCALE_FACTOR value cannot be used, or nothing when it can. Value is the variable's

@@ -33,7 +33,8 @@ TEST_P(ScaleFactor, IsUsableOrRefusedByName)
 INSTANTIATE_TEST_SUITE_P(
     Values, ScaleFactor,
     testing::Values(ScaleCase{"Unset", nullptr, true}, ScaleCase{"Empty", "", true}, ScaleCase{"One", "1", true},
-                    ScaleCase{"Fraction", "1.25", true}, ScaleCase{"Smallest", "0.1", true},
+                    ScaleCase{"Fraction", "1.25", true}, ScaleCase{"Half", "0.5", false},
+                    ScaleCase{"JustBelowOne", "0.99", false},
                     ScaleCase{"Largest", "8", true}, ScaleCase{"SpacesAround", " 2 ", true},
                     ScaleCase{"Zero", "0", false}, ScaleCase{"Negative", "-1", false},
                     ScaleCase{"Tiny", "0.01", false}, ScaleCase{"Huge", "1e9", false},
@@ -47,6 +48,7 @@ TEST(PixelRatio, RangeHoldsItsEndsAndNothingOutside)
     EXPECT_TRUE(UsablePixelRatio(MinPixelRatio));
     EXPECT_TRUE(UsablePixelRatio(MaxPixelRatio));
     EXPECT_FALSE(UsablePixelRatio(MaxPixelRatio * 1.001));
+    EXPECT_FALSE(UsablePixelRatio(MinPixelRatio * 0.999));
     EXPECT_FALSE(UsablePixelRatio(0));
     EXPECT_FALSE(UsablePixelRatio(-2));
     EXPECT_FALSE(UsablePixelRatio(std::numeric_limits<double>::quiet_NaN()));

@@ -27,6 +27,8 @@ BAD_SETTINGS = [
     ("QT_SCALE_FACTOR", "1e9"),
     ("QT_SCALE_FACTOR", "two"),
     ("QT_FONT_DPI", "100000"),
+    ("QT_SCALE_FACTOR", "0.5"),
+    ("QT_SCALE_FACTOR", "0.9"),
 ]
 
 
