@@ -16,7 +16,7 @@ missing_packages_message() {
 These Debian packages are missing: $*
 Install them as root, for example in a root shell opened with "su -":
 
-    apt-get install $*
+    apt-get update && apt-get install $*
 
 then run $0 again.
 MESSAGE
