@@ -135,6 +135,25 @@ class InstallTest(unittest.TestCase):
         with gzip.open(os.path.join(self.stage, MANUAL), "rt") as f:
             roff = f.read()
         self.assertEqual(manual_options(roff), help_options(run(binary, "--help")))
+        # Each exit status the page gives is the program's in a case of its own.
+        section = re.search(r"^\.SH EXIT STATUS\n(.*?)^\.SH ", roff, re.S | re.M).group(1)
+        statuses = {int(status): " ".join(re.sub(r"^\.BR? ", "", line) for line in body.splitlines())
+                    for status, body in re.findall(r"^\.TP\n\.B (\d+)\n(.*?)(?=^\.TP\n|\Z)", section, re.S | re.M)}
+        self.assertEqual(sorted(statuses), [0, 1, 2])
+        no_display = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                                                                         "XDG_SESSION_TYPE")}
+        cases = [
+            # arguments, settings, status, words of the page's entry for it
+            (["--version"], {}, 0, "--version"),
+            (["--bogus"], {}, 1, "unknown option"),
+            ([], no_display, 1, "no display could be opened"),
+            ([], {"QT_SCALE_FACTOR": "0.5"}, 2, "QT_SCALE_FACTOR"),
+        ]
+        for args, env, status, words in cases:
+            with self.subTest(args=args, status=status):
+                done = subprocess.run([binary, *args], env=env or None, capture_output=True, text=True, timeout=60)
+                self.assertEqual(done.returncode, status, done.stderr)
+                self.assertIn(words, statuses[status].replace("\\-", "-"))
         title = roff.split("\n", 1)[0]
         self.assertIn('"%s"' % run(binary, "--version").strip(), title)
         # The toolkit options the page lists are taken (--version stops before any window).
