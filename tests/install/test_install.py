@@ -110,7 +110,13 @@ class InstallTest(unittest.TestCase):
             self.assertEqual(png_size(os.path.join(self.stage, path)), (size, size), path)
         desktop = os.path.join(self.stage, DESKTOP)
         run("desktop-file-validate", desktop)
-        run("appstreamcli", "validate", "--no-net", os.path.join(self.stage, METAINFO))
+        metainfo = os.path.join(self.stage, METAINFO)
+        # Whether or not the network can be reached: it names no address that could be gone.
+        run("appstreamcli", "validate", "--no-net", metainfo)
+        run("appstreamcli", "validate", metainfo)
+        for path in (METAINFO, "usr/share/doc/zelgo/copyright"):
+            with open(os.path.join(self.stage, path)) as f:
+                self.assertIsNone(re.search(r"https?://(?!www\.debian\.org/doc/)", f.read()), path)
         with open(desktop) as f:
             entry = f.read()
         self.assertIn("Icon=%s\n" % APP_ID, entry)
@@ -194,6 +200,7 @@ class PackageTest(unittest.TestCase):
         self.assertIn("qt6-wayland", self.field("Recommends"))
         self.assertEqual(self.field("Package"), "zelgo")
         self.assertEqual(self.field("Section"), "games")
+        self.assertEqual(self.field("Homepage"), "", "no web site to point at")
 
     def test_lintian_finds_nothing(self):
         done = subprocess.run(["lintian", "--info", "--fail-on", "error,warning", self.deb],
