@@ -6,9 +6,11 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Debian 12 packages the build, the program and the tests need.
 RUN_PACKAGES=(g++ cmake ninja-build pkgconf qt6-base-dev libgl-dev libxcb1-dev libxkbcommon-dev fonts-dejavu-core
               fonts-dejavu-extra)
+# What making the Debian package needs beside the build: dpkg-shlibdeps and file.
+PACKAGE_PACKAGES=(dpkg-dev file)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libxcb-damage0-dev xvfb xdotool x11-utils imagemagick python3 locales
-               openbox wmctrl weston qt6-wayland desktop-file-utils appstream dpkg-dev file lintian strace man-db
-               tigervnc-standalone-server x11-xserver-utils)
+               openbox wmctrl weston qt6-wayland desktop-file-utils appstream "${PACKAGE_PACKAGES[@]}" lintian strace
+               man-db tigervnc-standalone-server x11-xserver-utils)
 
 # Stops with what to do by hand when the packages cannot be installed from here.
 missing_packages_message() {

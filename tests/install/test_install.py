@@ -202,6 +202,20 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(self.field("Section"), "games")
         self.assertEqual(self.field("Homepage"), "", "no web site to point at")
 
+    def test_a_missing_tool_stops_the_package(self):
+        # Each tool hidden in a mount namespace of its own, as on a system without its package.
+        if os.geteuid() != 0 or subprocess.run(["unshare", "-m", "true"], capture_output=True).returncode != 0:
+            self.skipTest("hiding a tool needs root and mount namespaces")
+        for tool, package in (("dpkg-shlibdeps", "dpkg-dev"), ("file", "file")):
+            with self.subTest(tool), tempfile.TemporaryDirectory() as out:
+                done = subprocess.run(
+                    ["unshare", "-m", "sh", "-c", 'mount --bind /dev/null "$1" && shift && exec "$@"', "hide",
+                     shutil.which(tool), "cpack", "-G", "DEB", "--config", os.path.join(BUILD, "CPackConfig.cmake"),
+                     "-B", out], capture_output=True, text=True)
+                self.assertNotEqual(done.returncode, 0, done.stdout)
+                self.assertIn("apt-get install %s" % package, " ".join(done.stderr.split()))
+                self.assertEqual([name for _, _, names in os.walk(out) for name in names if name.endswith(".deb")], [])
+
     def test_lintian_finds_nothing(self):
         done = subprocess.run(["lintian", "--info", "--fail-on", "error,warning", self.deb],
                               capture_output=True, text=True)

@@ -55,7 +55,7 @@ class ReadmeTest(unittest.TestCase):
             lines = [line.split("su -c 'apt-get update && apt-get install ", 1)[1].rstrip("'\n").split()
                      for line in f if line.startswith("    su -c 'apt-get ")]
         run = packages('"${RUN_PACKAGES[@]}"')
-        self.assertEqual(lines, [run, run + packages('"${TEST_PACKAGES[@]}"')])
+        self.assertEqual(lines, [run, run + packages('"${TEST_PACKAGES[@]}"'), run + packages('"${PACKAGE_PACKAGES[@]}"')])
 
 
 if __name__ == "__main__":
