@@ -135,6 +135,25 @@ class InstallTest(unittest.TestCase):
         finally:
             server.stop()
 
+    def test_uninstall_leaves_the_tree_as_it_was(self):
+        # A prefix as Debian's /usr/local comes: some of the folders there already, one of
+        # them holding another program's file.
+        prefix = os.path.join(self.stage, "usr", "local")
+        for folder in ("games", "share/man", "share/applications"):
+            os.makedirs(os.path.join(prefix, folder))
+        with open(os.path.join(prefix, "share/applications/other.desktop"), "w") as f:
+            f.write("[Desktop Entry]\n")
+
+        def tree():
+            return sorted(os.path.relpath(os.path.join(place, name), self.stage)
+                          for place, folders, files in os.walk(self.stage) for name in folders + files)
+        before = tree()
+        run("cmake", "--install", BUILD, "--prefix", prefix)
+        self.assertTrue(os.path.isfile(os.path.join(prefix, "games", "zelgo")))
+        self.assertGreater(len(tree()), len(before) + len(FILES))
+        run("cmake", "-P", os.path.join(BUILD, "uninstall.cmake"))
+        self.assertEqual(tree(), before)
+
     def test_manual_page_agrees_with_the_program(self):
         run("cmake", "--install", BUILD, "--prefix", "/usr", env=dict(os.environ, DESTDIR=self.stage))
         binary = os.path.join(self.stage, BINARY)
