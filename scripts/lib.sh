@@ -43,6 +43,18 @@ ensure_packages() {
         missing_packages_message "${missing[@]}"
 }
 
+# Points the temporary, cache, configuration and runtime folders of everything started from
+# here into one folder of its own, removed when the script ends: the tests' tools leave files
+# behind (lintian in TMPDIR, openbox its cache in the home, Qt a runtime folder in /tmp).
+use_scratch_folders() {
+    SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/zelgo-scratch.XXXXXX")
+    trap 'rm -rf "$SCRATCH"' EXIT
+    export TMPDIR=$SCRATCH XDG_CACHE_HOME=$SCRATCH/cache XDG_CONFIG_HOME=$SCRATCH/config \
+        XDG_DATA_HOME=$SCRATCH/data XDG_STATE_HOME=$SCRATCH/state XDG_RUNTIME_DIR=$SCRATCH/runtime
+    mkdir -p "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+}
+
 # build_preset PRESET: the configure and build presets of that name in CMakePresets.json.
 build_preset() {
     (cd "$ROOT" && cmake --preset "$1" && cmake --build --preset "$1" --parallel)

@@ -44,6 +44,23 @@ class SetUpTest(unittest.TestCase):
         self.assertEqual((done.returncode, done.stdout, done.stderr), (0, "ready\n", ""))
 
 
+class ScratchFoldersTest(unittest.TestCase):
+    def test_the_runs_files_stay_in_its_own_folder_and_go_with_it(self):
+        home = tempfile.mkdtemp(prefix="zelgo-home-")
+        self.addCleanup(shutil.rmtree, home, ignore_errors=True)
+        # What the tests' tools do: a file in TMPDIR left behind, a cache and a runtime folder.
+        script = ('source "$0"; use_scratch_folders; echo "$SCRATCH"; '
+                  'mktemp >/dev/null; mkdir -p "${XDG_CACHE_HOME:-$HOME/.cache}/openbox"; '
+                  'test -d "$XDG_RUNTIME_DIR" && test -w "$XDG_RUNTIME_DIR"')
+        env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_")}
+        done = subprocess.run(["bash", "-c", script, LIB], env=dict(env, HOME=home), capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        scratch = done.stdout.strip()
+        self.assertTrue(scratch.startswith(tempfile.gettempdir() + os.sep), scratch)
+        self.assertFalse(os.path.exists(scratch), "the folder is removed at the end")
+        self.assertEqual(os.listdir(home), [], "nothing in the home")
+
+
 class ReadmeTest(unittest.TestCase):
     def test_the_readmes_install_lines_name_what_the_scripts_install(self):
         def packages(names):
