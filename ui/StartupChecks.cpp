@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <regex>
 #include <thread>
 
 namespace {
@@ -89,15 +88,26 @@ struct TAttempt {
     std::vector<std::string> Before;
 };
 
+// The text between Opening and the next quote in Text, when Text holds Opening.
+std::optional<std::string> QuotedAfter(const std::string &Text, const std::string &Opening)
+{
+    const std::size_t Start = Text.find(Opening);
+    if (Start == std::string::npos)
+        return std::nullopt;
+    const std::size_t From = Start + Opening.size();
+    const std::size_t End = Text.find('"', From);
+    return End == std::string::npos ? std::nullopt : std::optional(Text.substr(From, End - From));
+}
+
 std::vector<TAttempt> Attempts(const std::vector<std::string> &Logged)
 {
-    static const std::regex Verdict("Could not (find|load) the Qt platform plugin \"([^\"]*)\"");
     std::vector<TAttempt> Out;
     std::vector<std::string> Before;
     for (const std::string &Text : Logged) {
-        std::smatch Match;
-        if (std::regex_search(Text, Match, Verdict)) {
-            Out.push_back(TAttempt{Match[2], Match[1] == "load", Before});
+        const auto Missing = QuotedAfter(Text, "Could not find the Qt platform plugin \"");
+        const auto Failed = QuotedAfter(Text, "Could not load the Qt platform plugin \"");
+        if (Missing || Failed) {
+            Out.push_back(TAttempt{Missing ? *Missing : *Failed, !Missing, Before});
             Before.clear();
         } else {
             Before.push_back(Text);
@@ -182,9 +192,15 @@ std::string AttemptCause(const TStartChoice &Choice, const TAttempt &Attempt)
 // "wayland-egl, minimal, xcb" from the toolkit's "Available platform plugins are: ...".
 std::string AvailablePlatforms(const std::string &Fatal)
 {
-    static const std::regex Available("Available platform plugins are: ([^\n]*?)\\.?\n");
-    std::smatch Match;
-    return std::regex_search(Fatal, Match, Available) ? Match[1].str() : "";
+    const std::string Opening = "Available platform plugins are: ";
+    const std::size_t Start = Fatal.find(Opening);
+    if (Start == std::string::npos)
+        return "";
+    std::string List = Fatal.substr(Start + Opening.size());
+    List = List.substr(0, List.find('\n'));
+    if (!List.empty() && List.back() == '.')
+        List.pop_back();
+    return List;
 }
 
 std::string FirstLine(const std::string &Text)

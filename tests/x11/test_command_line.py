@@ -70,6 +70,27 @@ class WithoutDisplayTest(unittest.TestCase):
                     self.assertEqual(done.stderr, "zelgo: write error: %s\n" % reason)
 
 
+class ServerEndTest(unittest.TestCase):
+    def test_a_server_that_ends_ends_the_program_with_the_toolkits_line(self):
+        server = XServer()
+        try:
+            app = Program(server, BINARY)
+        except Exception:
+            server.stop()
+            raise
+        try:
+            # Terminated, the server removes its socket and lock files; its clients lose it all
+            # the same.
+            server.stop()
+            self.assertTrue(wait_until(lambda: not app.alive(), timeout=60), "the program is still running")
+            output = app.output()
+            self.assertEqual(app.proc.returncode, 1, output)
+            self.assertIn("The X11 connection broke", output)
+            self.assertNotIn("Sanitizer", output, "no sanitizer report")
+        finally:
+            app.close()
+
+
 class UnderWindowManagerTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
