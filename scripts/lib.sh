@@ -48,6 +48,7 @@ ensure_packages() {
 # behind (lintian in TMPDIR, openbox its cache in the home, Qt a runtime folder in /tmp).
 use_scratch_folders() {
     SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/zelgo-scratch.XXXXXX")
+    chmod 755 "$SCRATCH"  # the set-up test reaches its files there as another user
     trap 'rm -rf "$SCRATCH"' EXIT
     export TMPDIR=$SCRATCH XDG_CACHE_HOME=$SCRATCH/cache XDG_CONFIG_HOME=$SCRATCH/config \
         XDG_DATA_HOME=$SCRATCH/data XDG_STATE_HOME=$SCRATCH/state XDG_RUNTIME_DIR=$SCRATCH/runtime
