@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 from xharness import Program, XServer  # noqa: E402
 
 BINARY = os.path.abspath(os.environ["ZELGO_BINARY"])
-PLATFORMS = "/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms"
+XCB_PLUGIN = os.environ.get("ZELGO_XCB_PLUGIN")
 ANSWER_SECONDS = 10  # how long the program waits for a display to answer
 
 BAD_SETTINGS = [
@@ -167,13 +167,14 @@ class StartupTest(unittest.TestCase):
                 self.assert_one_line(status, lines, cores, '"nosuch"', source, "xcb, ", "offscreen")
                 self.assertNotIn("DISPLAY", lines[0])
 
+    @unittest.skipUnless(XCB_PLUGIN, "the X11 platform plugin is not known")
     def test_wayland_without_its_plugin_names_the_package(self):
         # The program beside a qt.conf whose plugin folder holds the X11 platform alone, as on
         # a system without qt6-wayland.
         folder = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, folder)
         os.makedirs(os.path.join(folder, "plugins", "platforms"))
-        os.symlink(os.path.join(PLATFORMS, "libqxcb.so"), os.path.join(folder, "plugins", "platforms", "libqxcb.so"))
+        os.symlink(XCB_PLUGIN, os.path.join(folder, "plugins", "platforms", os.path.basename(XCB_PLUGIN)))
         with open(os.path.join(folder, "qt.conf"), "w") as f:
             f.write("[Paths]\nPlugins=plugins\n")
         binary = shutil.copy(BINARY, folder)
