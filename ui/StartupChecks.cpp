@@ -9,7 +9,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -18,7 +17,7 @@ namespace {
 const char *const ProgramName = "zelgo";
 constexpr int BadSettingStatus = 2;
 constexpr int NoDisplayStatus = 1;
-// The toolkit's platform when none is named, and the one a Wayland session puts before it.
+// The toolkit's platform when none is named; in a Wayland session it tries Wayland first.
 const char *const DefaultPlatform = "xcb";
 const char *const WaylandPackage = "qt6-wayland";
 const char *const DefaultWaylandSocket = "wayland-0";
