@@ -3,13 +3,17 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
 const QString Name = QStringLiteral("zelgo");
 const QString Version = QStringLiteral(ZELGO_VERSION);
+// An error line names this many unknown options, then says how many more there are.
+constexpr qsizetype NamedUnknownOptions = 5;
 
 // The options QCoreApplication, QGuiApplication, its X11 platform and QApplication take
 // from the command line, so that the parser lets them through.
@@ -51,8 +55,15 @@ TCommandLine ReadCommandLine(const QStringList &Arguments)
     for (const char *Option : ToolkitFlags)
         AddHidden(Parser, Option, false);
 
-    if (!Parser.parse(Arguments))
-        return {TCommandLine::TAction::Fail, Name + QStringLiteral(": ") + Parser.errorText() + u'\n'};
+    if (!Parser.parse(Arguments)) {
+        const QStringList Unknown = Parser.unknownOptionNames();
+        QString Error = Parser.errorText();
+        if (Unknown.size() > NamedUnknownOptions && Error.startsWith(QStringLiteral("Unknown options:")))
+            Error = QStringLiteral("Unknown options: %1 and %2 more.")
+                        .arg(Unknown.first(NamedUnknownOptions).join(QStringLiteral(", ")))
+                        .arg(Unknown.size() - NamedUnknownOptions);
+        return {TCommandLine::TAction::Fail, Name + QStringLiteral(": ") + Error + u'\n'};
+    }
     if (Parser.isSet(ShowVersion))
         return {TCommandLine::TAction::Print, Name + u' ' + Version + u'\n'};
     if (Parser.isSet(Help)) {
@@ -75,7 +86,16 @@ void HandleCommandLine(int Argc, char *Argv[])
     const TCommandLine Line = ReadCommandLine(Arguments);
     if (Line.Action == TCommandLine::TAction::Run)
         return;
-    const bool Failed = Line.Action == TCommandLine::TAction::Fail;
-    std::fputs(Line.Text.toLocal8Bit().constData(), Failed ? stderr : stdout);
-    std::exit(Failed ? EXIT_FAILURE : EXIT_SUCCESS);
+    const QByteArray Text = Line.Text.toLocal8Bit();
+    if (Line.Action == TCommandLine::TAction::Fail) {
+        std::fputs(Text.constData(), stderr);
+        std::exit(EXIT_FAILURE);
+    }
+    // Output that could not be written (a full disc, a closed descriptor) is a failure, said
+    // as the standard tools say it.
+    if (std::fputs(Text.constData(), stdout) == EOF || std::fflush(stdout) == EOF) {
+        std::fprintf(stderr, "%s: write error: %s\n", qPrintable(Name), std::strerror(errno));
+        std::_Exit(EXIT_FAILURE);
+    }
+    std::exit(EXIT_SUCCESS);
 }

@@ -16,5 +16,6 @@ struct TCommandLine {
 TCommandLine ReadCommandLine(const QStringList &Arguments);
 
 // Prints and ends the process with status 0 for --help and --version, 1 for an unknown
-// option or argument; returns when the window is to run.
+// option or argument or when the help or version cannot be written; returns when the window
+// is to run.
 void HandleCommandLine(int Argc, char *Argv[]);

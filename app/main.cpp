@@ -8,7 +8,7 @@
 int main(int argc, char *argv[])
 {
     HandleCommandLine(argc, argv);
-    CheckStartup();
+    CheckStartup(argc, argv);
     QApplication Application(argc, argv);
     // Wayland compositors and task bars find the icon and the entry through this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zelgo.Zelgo"));

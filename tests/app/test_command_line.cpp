@@ -65,6 +65,11 @@ const TCase Cases[] = {
     {"MissingValue", {"-platform"}, TAction::Fail, "zelgo: Missing value after '-platform'.\n"},
     {"StrayArgument", {"picture.png"}, TAction::Fail, "zelgo: Unknown argument 'picture.png'.\n"},
     {"UnknownOptionBeforeHelp", {"--bogus", "--help"}, TAction::Fail, "zelgo: Unknown option 'bogus'.\n"},
+    {"FewUnknownOptions", {"--a", "-b", "--c", "--d", "--e"}, TAction::Fail, "zelgo: Unknown options: a, b, c, d, e.\n"},
+    {"ManyUnknownOptions", {"--a", "-b", "--c", "--d", "--e", "--f", "--g"}, TAction::Fail,
+     "zelgo: Unknown options: a, b, c, d, e and 2 more.\n"},
+    {"MissingValueAmongUnknownOptions", {"--a", "--b", "--c", "--d", "--e", "--f", "-platform"}, TAction::Fail,
+     "zelgo: Missing value after '-platform'.\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, testing::ValuesIn(Cases),

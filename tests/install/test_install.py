@@ -110,7 +110,13 @@ class InstallTest(unittest.TestCase):
             self.assertEqual(png_size(os.path.join(self.stage, path)), (size, size), path)
         desktop = os.path.join(self.stage, DESKTOP)
         run("desktop-file-validate", desktop)
-        run("appstreamcli", "validate", "--no-net", os.path.join(self.stage, METAINFO))
+        metainfo = os.path.join(self.stage, METAINFO)
+        # Whether or not the network can be reached: it names no address that could be gone.
+        run("appstreamcli", "validate", "--no-net", metainfo)
+        run("appstreamcli", "validate", metainfo)
+        for path in (METAINFO, "usr/share/doc/zelgo/copyright"):
+            with open(os.path.join(self.stage, path)) as f:
+                self.assertIsNone(re.search(r"https?://(?!www\.debian\.org/doc/)", f.read()), path)
         with open(desktop) as f:
             entry = f.read()
         self.assertIn("Icon=%s\n" % APP_ID, entry)
@@ -129,12 +135,50 @@ class InstallTest(unittest.TestCase):
         finally:
             server.stop()
 
+    def test_uninstall_leaves_the_tree_as_it_was(self):
+        # A prefix as Debian's /usr/local comes: some of the folders there already, one of
+        # them holding another program's file.
+        prefix = os.path.join(self.stage, "usr", "local")
+        for folder in ("games", "share/man", "share/applications"):
+            os.makedirs(os.path.join(prefix, folder))
+        with open(os.path.join(prefix, "share/applications/other.desktop"), "w") as f:
+            f.write("[Desktop Entry]\n")
+
+        def tree():
+            return sorted(os.path.relpath(os.path.join(place, name), self.stage)
+                          for place, folders, files in os.walk(self.stage) for name in folders + files)
+        before = tree()
+        run("cmake", "--install", BUILD, "--prefix", prefix)
+        self.assertTrue(os.path.isfile(os.path.join(prefix, "games", "zelgo")))
+        self.assertGreater(len(tree()), len(before) + len(FILES))
+        run("cmake", "-P", os.path.join(BUILD, "uninstall.cmake"))
+        self.assertEqual(tree(), before)
+
     def test_manual_page_agrees_with_the_program(self):
         run("cmake", "--install", BUILD, "--prefix", "/usr", env=dict(os.environ, DESTDIR=self.stage))
         binary = os.path.join(self.stage, BINARY)
         with gzip.open(os.path.join(self.stage, MANUAL), "rt") as f:
             roff = f.read()
         self.assertEqual(manual_options(roff), help_options(run(binary, "--help")))
+        # Each exit status the page gives is the program's in a case of its own.
+        section = re.search(r"^\.SH EXIT STATUS\n(.*?)^\.SH ", roff, re.S | re.M).group(1)
+        statuses = {int(status): " ".join(re.sub(r"^\.BR? ", "", line) for line in body.splitlines())
+                    for status, body in re.findall(r"^\.TP\n\.B (\d+)\n(.*?)(?=^\.TP\n|\Z)", section, re.S | re.M)}
+        self.assertEqual(sorted(statuses), [0, 1, 2])
+        no_display = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                                                                         "XDG_SESSION_TYPE")}
+        cases = [
+            # arguments, settings, status, words of the page's entry for it
+            (["--version"], {}, 0, "--version"),
+            (["--bogus"], {}, 1, "unknown option"),
+            ([], no_display, 1, "no display could be opened"),
+            ([], {"QT_SCALE_FACTOR": "0.5"}, 2, "QT_SCALE_FACTOR"),
+        ]
+        for args, env, status, words in cases:
+            with self.subTest(args=args, status=status):
+                done = subprocess.run([binary, *args], env=env or None, capture_output=True, text=True, timeout=60)
+                self.assertEqual(done.returncode, status, done.stderr)
+                self.assertIn(words, statuses[status].replace("\\-", "-"))
         title = roff.split("\n", 1)[0]
         self.assertIn('"%s"' % run(binary, "--version").strip(), title)
         # The toolkit options the page lists are taken (--version stops before any window).
@@ -175,6 +219,21 @@ class PackageTest(unittest.TestCase):
         self.assertIn("qt6-wayland", self.field("Recommends"))
         self.assertEqual(self.field("Package"), "zelgo")
         self.assertEqual(self.field("Section"), "games")
+        self.assertEqual(self.field("Homepage"), "", "no web site to point at")
+
+    def test_a_missing_tool_stops_the_package(self):
+        # Each tool hidden in a mount namespace of its own, as on a system without its package.
+        if os.geteuid() != 0 or subprocess.run(["unshare", "-m", "true"], capture_output=True).returncode != 0:
+            self.skipTest("hiding a tool needs root and mount namespaces")
+        for tool, package in (("dpkg-shlibdeps", "dpkg-dev"), ("file", "file")):
+            with self.subTest(tool), tempfile.TemporaryDirectory() as out:
+                done = subprocess.run(
+                    ["unshare", "-m", "sh", "-c", 'mount --bind /dev/null "$1" && shift && exec "$@"', "hide",
+                     shutil.which(tool), "cpack", "-G", "DEB", "--config", os.path.join(BUILD, "CPackConfig.cmake"),
+                     "-B", out], capture_output=True, text=True)
+                self.assertNotEqual(done.returncode, 0, done.stdout)
+                self.assertIn("apt-get install %s" % package, " ".join(done.stderr.split()))
+                self.assertEqual([name for _, _, names in os.walk(out) for name in names if name.endswith(".deb")], [])
 
     def test_lintian_finds_nothing(self):
         done = subprocess.run(["lintian", "--info", "--fail-on", "error,warning", self.deb],

@@ -36,12 +36,29 @@ class SetUpTest(unittest.TestCase):
         self.assertEqual(done.returncode, 1, done.stderr)
         self.assertNotIn("ready", done.stdout)
         self.assertIn("missing: zelgo-no-such-package zelgo-nor-this-one\n", done.stderr)
-        self.assertIn("    apt-get install zelgo-no-such-package zelgo-nor-this-one\n", done.stderr)
+        self.assertIn("    apt-get update && apt-get install zelgo-no-such-package zelgo-nor-this-one\n", done.stderr)
         self.assertNotIn("not found", done.stderr)
 
     def test_nothing_to_do_when_everything_is_installed(self):
         done = self.ensure("bash", "dpkg")
         self.assertEqual((done.returncode, done.stdout, done.stderr), (0, "ready\n", ""))
+
+
+class ScratchFoldersTest(unittest.TestCase):
+    def test_the_runs_files_stay_in_its_own_folder_and_go_with_it(self):
+        home = tempfile.mkdtemp(prefix="zelgo-home-")
+        self.addCleanup(shutil.rmtree, home, ignore_errors=True)
+        # What the tests' tools do: a file in TMPDIR left behind, a cache and a runtime folder.
+        script = ('source "$0"; use_scratch_folders; echo "$SCRATCH"; '
+                  'mktemp >/dev/null; mkdir -p "${XDG_CACHE_HOME:-$HOME/.cache}/openbox"; '
+                  'test -d "$XDG_RUNTIME_DIR" && test -w "$XDG_RUNTIME_DIR"')
+        env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_")}
+        done = subprocess.run(["bash", "-c", script, LIB], env=dict(env, HOME=home), capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        scratch = done.stdout.strip()
+        self.assertTrue(scratch.startswith(tempfile.gettempdir() + os.sep), scratch)
+        self.assertFalse(os.path.exists(scratch), "the folder is removed at the end")
+        self.assertEqual(os.listdir(home), [], "nothing in the home")
 
 
 class ReadmeTest(unittest.TestCase):
@@ -51,10 +68,11 @@ class ReadmeTest(unittest.TestCase):
                                  text=True, check=True).stdout
             return out.split()
         with open(os.path.join(ROOT, "README.md")) as f:
-            lines = [line.split("apt-get install ", 1)[1].rstrip("'\n").split()
-                     for line in f if line.startswith("    su -c 'apt-get install ")]
+            # A system whose package lists were never fetched knows no package yet.
+            lines = [line.split("su -c 'apt-get update && apt-get install ", 1)[1].rstrip("'\n").split()
+                     for line in f if line.startswith("    su -c 'apt-get ")]
         run = packages('"${RUN_PACKAGES[@]}"')
-        self.assertEqual(lines, [run, run + packages('"${TEST_PACKAGES[@]}"')])
+        self.assertEqual(lines, [run, run + packages('"${TEST_PACKAGES[@]}"'), run + packages('"${PACKAGE_PACKAGES[@]}"')])
 
 
 if __name__ == "__main__":

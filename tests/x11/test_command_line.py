@@ -44,6 +44,53 @@ class WithoutDisplayTest(unittest.TestCase):
                     self.assertLess(len(done.stderr.splitlines()), 3, "a short message")
 
 
+    def test_many_unknown_options_give_a_short_line(self):
+        args = ["-u%x" % number for number in range(100000)]  # short, to stay within the system's limit
+        done = subprocess.run([BINARY, *args], env=without_display(), capture_output=True, text=True, timeout=60)
+        self.assertEqual(done.returncode, 1, done.stderr[:300])
+        self.assertEqual(done.stderr, "zelgo: Unknown options: u0, u1, u2, u3, u4 and 99995 more.\n")
+
+    def test_help_and_version_that_cannot_be_written_fail(self):
+        outputs = {
+            "a full disc": ({"stdout": "/dev/full"}, "No space left on device"),
+            "a closed output": ({"close": True}, "Bad file descriptor"),
+        }
+        for args in (["--help"], ["--version"]):
+            for name, (how, reason) in outputs.items():
+                with self.subTest(args=args, output=name):
+                    sink = open(how["stdout"], "w") if "stdout" in how else None
+                    try:
+                        done = subprocess.run([BINARY, *args], env=without_display(), stdout=sink,
+                                              stderr=subprocess.PIPE, text=True, timeout=60,
+                                              preexec_fn=(lambda: os.close(1)) if how.get("close") else None)
+                    finally:
+                        if sink:
+                            sink.close()
+                    self.assertNotEqual(done.returncode, 0)
+                    self.assertEqual(done.stderr, "zelgo: write error: %s\n" % reason)
+
+
+class ServerEndTest(unittest.TestCase):
+    def test_a_server_that_ends_ends_the_program_with_the_toolkits_line(self):
+        server = XServer()
+        try:
+            app = Program(server, BINARY)
+        except Exception:
+            server.stop()
+            raise
+        try:
+            # Terminated, the server removes its socket and lock files; its clients lose it all
+            # the same.
+            server.stop()
+            self.assertTrue(wait_until(lambda: not app.alive(), timeout=60), "the program is still running")
+            output = app.output()
+            self.assertEqual(app.proc.returncode, 1, output)
+            self.assertIn("The X11 connection broke", output)
+            self.assertNotIn("Sanitizer", output, "no sanitizer report")
+        finally:
+            app.close()
+
+
 class UnderWindowManagerTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
