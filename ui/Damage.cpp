@@ -3,7 +3,6 @@
 #include "ScenePainter.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -14,21 +13,9 @@ constexpr int Slack = 1;
 constexpr int SegmentPiece = 12;
 // A box joins a group of boxes when that adds no more than this many pixels that need no paint.
 constexpr std::int64_t JoinWaste = 256;
-
-std::int64_t Area(const QRect &R) { return std::int64_t{R.width()} * R.height(); }
-
-// Pixels the union paints that neither box needed; negative when the boxes overlap.
-std::int64_t Waste(const QRect &A, const QRect &B) { return Area(A | B) - Area(A) - Area(B); }
-
-void AddIfChanged(const QRect &Before, const QRect &Now, bool Changed, std::vector<QRect> &Boxes)
-{
-    if (!Changed)
-        return;
-    if (!Before.isEmpty())
-        Boxes.push_back(Before);
-    if (!Now.isEmpty())
-        Boxes.push_back(Now);
-}
+// How many of the latest groups a box may join: boxes come in the order they lie along what
+// was drawn, so a box's neighbours are among the latest, and the pass stays linear.
+constexpr std::size_t RecentGroups = 4;
 
 }  // namespace
 
@@ -45,7 +32,62 @@ QRect DotBox(TPoint Target)
     return QRect(Target.X - R, Target.Y - R, 2 * R, 2 * R);
 }
 
-void AddSegmentBoxes(TPoint From, TPoint To, std::vector<QRect> &Boxes)
+QRegion RegionOf(const std::vector<QRect> &Boxes)
+{
+    QRegion Region;
+    for (const QRect &Box : Boxes)
+        Region += Box;  // setRects() would want them banded already
+    return Region;
+}
+
+namespace {
+
+// The arithmetic on boxes is written out on their edges: QRect's union and intersection are
+// calls into the library, and a merge makes many of them.
+template <typename Box>
+std::int64_t AreaOf(const Box &A)
+{
+    return std::int64_t{A.R - A.L} * (A.B - A.T);
+}
+
+template <typename Box>
+Box UnionOf(const Box &A, const Box &B)
+{
+    return Box{std::min(A.L, B.L), std::min(A.T, B.T), std::max(A.R, B.R), std::max(A.B, B.B)};
+}
+
+template <typename Box>
+bool Overlap(const Box &A, const Box &B)
+{
+    return A.L < B.R && B.L < A.R && A.T < B.B && B.T < A.B;
+}
+
+// Pixels the union paints that neither box needed; negative when the boxes overlap.
+template <typename Box>
+std::int64_t Waste(const Box &A, const Box &B)
+{
+    return AreaOf(UnionOf(A, B)) - AreaOf(A) - AreaOf(B);
+}
+
+}  // namespace
+
+void TDamage::Add(const QRect &Box)
+{
+    QRect In = Clip.isNull() ? Box : Box & Clip;
+    if (In.isEmpty())
+        return;
+    Join(TBox{In.left(), In.top(), In.right() + 1, In.bottom() + 1});
+}
+
+void TDamage::AddIfChanged(const QRect &Before, const QRect &Now, bool Changed)
+{
+    if (!Changed)
+        return;
+    Add(Before);
+    Add(Now);
+}
+
+void TDamage::AddSegment(TPoint From, TPoint To)
 {
     const std::int64_t DX = std::int64_t{To.X} - From.X;
     const std::int64_t DY = std::int64_t{To.Y} - From.Y;
@@ -61,59 +103,57 @@ void AddSegmentBoxes(TPoint From, TPoint To, std::vector<QRect> &Boxes)
         const QPoint B = PointAt(I);
         // An aliased line keeps within half a pixel of its ideal course; one more covers the
         // rounding of the piece ends.
-        Boxes.push_back(QRect(A, B).normalized().adjusted(-1 - Slack, -1 - Slack, 1 + Slack, 1 + Slack));
+        Add(QRect(A, B).normalized().adjusted(-1 - Slack, -1 - Slack, 1 + Slack, 1 + Slack));
         A = B;
     }
 }
 
-std::vector<QRect> MergeBoxes(std::vector<QRect> Boxes, int MaxCount)
+void TDamage::Join(const TBox &Box)
 {
-    // One pass puts each box into the group it adds least waste to, so that the pairwise
-    // merges below run over a handful of groups, not over every box.
-    std::vector<QRect> Groups;
-    for (const QRect &Box : Boxes) {
-        if (Box.isEmpty())
-            continue;
-        auto Best = Groups.end();
-        std::int64_t BestWaste = JoinWaste + 1;
-        for (auto G = Groups.begin(); G != Groups.end(); ++G) {
-            const std::int64_t W = Waste(*G, Box);
-            if (W < BestWaste) {
-                BestWaste = W;
-                Best = G;
-            }
+    auto Best = Groups.end();
+    std::int64_t BestWaste = JoinWaste + 1;
+    for (auto G = Groups.size() > RecentGroups ? Groups.end() - RecentGroups : Groups.begin(); G != Groups.end();
+         ++G) {
+        const std::int64_t W = Waste(*G, Box);
+        if (W < BestWaste) {
+            BestWaste = W;
+            Best = G;
         }
-        if (Best != Groups.end())
-            *Best |= Box;
-        else
-            Groups.push_back(Box);
     }
-    // Then the cheapest pair is merged while there are too many groups or two overlap, so that
-    // the display is asked for no pixel twice. Overlapping pairs go first, whatever they cost.
-    // The costs of the pairs are kept and only the merged group's are found again.
+    if (Best != Groups.end())
+        *Best = UnionOf(*Best, Box);
+    else
+        Groups.push_back(Box);
+}
+
+void TDamage::Reduce(int MaxCount)
+{
+    // The cheapest pair is merged while there are too many groups or two overlap, so that the
+    // display is asked for no pixel twice. Overlapping pairs go first, whatever they cost. The
+    // costs of the pairs are kept and only the merged group's are found again.
     const std::size_t N = Groups.size();
-    auto Cost = [](const QRect &A, const QRect &B) {
-        return A.intersects(B) ? Waste(A, B) - Area(A | B) : Waste(A, B);
+    auto Cost = [](const TBox &A, const TBox &B) {
+        return Overlap(A, B) ? Waste(A, B) - AreaOf(UnionOf(A, B)) : Waste(A, B);
     };
-    std::vector<std::int64_t> Costs(N * N);
+    Costs.resize(N * N);
     for (std::size_t I = 0; I < N; ++I)
         for (std::size_t J = I + 1; J < N; ++J)
             Costs[I * N + J] = Cost(Groups[I], Groups[J]);
-    std::vector<bool> Alive(N, true);
+    // A merged group is marked by an empty box.
     std::size_t Count = N;
     for (;;) {
         std::size_t BestI = 0, BestJ = 0;
         std::int64_t BestCost = 0;
         bool Found = false;
+        const bool TooMany = Count > static_cast<std::size_t>(MaxCount);
         for (std::size_t I = 0; I < N; ++I) {
-            if (!Alive[I])
+            if (Groups[I].L == Groups[I].R)
                 continue;
             for (std::size_t J = I + 1; J < N; ++J) {
-                if (!Alive[J])
+                if (Groups[J].L == Groups[J].R)
                     continue;
                 const std::int64_t C = Costs[I * N + J];
-                const bool Overlap = C < 0 && Groups[I].intersects(Groups[J]);
-                if (!Overlap && Count <= static_cast<std::size_t>(MaxCount))
+                if (!TooMany && !(C < 0 && Overlap(Groups[I], Groups[J])))
                     continue;
                 if (!Found || C < BestCost) {
                     Found = true;
@@ -125,57 +165,62 @@ std::vector<QRect> MergeBoxes(std::vector<QRect> Boxes, int MaxCount)
         }
         if (!Found)
             break;
-        Groups[BestI] |= Groups[BestJ];
-        Alive[BestJ] = false;
+        Groups[BestI] = UnionOf(Groups[BestI], Groups[BestJ]);
+        Groups[BestJ].R = Groups[BestJ].L;
         --Count;
         for (std::size_t K = 0; K < N; ++K)
-            if (Alive[K] && K != BestI)
-                Costs[std::min(K, BestI) * N + std::max(K, BestI)] = Cost(Groups[std::min(K, BestI)], Groups[std::max(K, BestI)]);
+            if (K != BestI && Groups[K].L != Groups[K].R) {
+                const std::size_t Lo = std::min(K, BestI), Hi = std::max(K, BestI);
+                Costs[Lo * N + Hi] = Cost(Groups[Lo], Groups[Hi]);
+            }
     }
-    std::vector<QRect> Merged;
-    Merged.reserve(Count);
-    for (std::size_t I = 0; I < N; ++I)
-        if (Alive[I])
-            Merged.push_back(Groups[I]);
+    Merged.clear();
+    for (const TBox &G : Groups)
+        if (G.L != G.R)
+            Merged.push_back(QRect(QPoint(G.L, G.T), QPoint(G.R - 1, G.B - 1)));
+}
+
+const std::vector<QRect> &TDamage::Merge(const std::vector<QRect> &Boxes, int MaxCount)
+{
+    Clip = QRect();
+    Groups.clear();
+    for (const QRect &Box : Boxes)
+        Add(Box);
+    Reduce(MaxCount);
     return Merged;
 }
 
-QRegion RegionOf(const std::vector<QRect> &Boxes)
+const std::vector<QRect> &TDamage::Between(const TFrameShown &Before, const TFrameShown &Now)
 {
-    QRegion Region;
-    for (const QRect &Box : Boxes)
-        Region += Box;  // setRects() would want them banded already
-    return Region;
-}
-
-std::vector<QRect> DamageBetween(const TFrameShown &Before, const TFrameShown &Now)
-{
-    if (Before.Size != Now.Size)
-        return {QRect(QPoint(0, 0), Now.Size)};
-    std::vector<QRect> Boxes;
+    Clip = QRect(QPoint(0, 0), Now.Size);
+    Groups.clear();
+    if (Before.Size != Now.Size) {
+        Merged.assign(1, Clip);
+        return Merged;
+    }
+    // Along the chain, each disc with the segment that leads to it, so that what lies together
+    // comes together.
     for (int K = 0; K < ChaserCount; ++K) {
         const TChaser &B = Before.Chain[K], &N = Now.Chain[K];
         const bool Moved = B.X != N.X || B.Y != N.Y;
-        AddIfChanged(DiscBox(B, K), DiscBox(N, K), Moved || B.Color != N.Color, Boxes);
-        if (K == 0)
-            continue;
-        const TChaser &BP = Before.Chain[K - 1], &NP = Now.Chain[K - 1];
-        if (Moved || BP.X != NP.X || BP.Y != NP.Y || B.Color != N.Color) {
-            AddSegmentBoxes(TPoint{BP.X, BP.Y}, TPoint{B.X, B.Y}, Boxes);
-            AddSegmentBoxes(TPoint{NP.X, NP.Y}, TPoint{N.X, N.Y}, Boxes);
+        if (K > 0) {
+            const TChaser &BP = Before.Chain[K - 1], &NP = Now.Chain[K - 1];
+            if (Moved || BP.X != NP.X || BP.Y != NP.Y || B.Color != N.Color) {
+                AddSegment(TPoint{BP.X, BP.Y}, TPoint{B.X, B.Y});
+                AddSegment(TPoint{NP.X, NP.Y}, TPoint{N.X, N.Y});
+            }
         }
+        AddIfChanged(DiscBox(B, K), DiscBox(N, K), Moved || B.Color != N.Color);
     }
     AddIfChanged(Before.Dot ? DotBox(Before.Target) : QRect(), Now.Dot ? DotBox(Now.Target) : QRect(),
-                 Before.Dot != Now.Dot || (Now.Dot && Before.Target != Now.Target), Boxes);
+                 Before.Dot != Now.Dot || (Now.Dot && Before.Target != Now.Target));
     const std::size_t Lines = std::max(Before.Lines.size(), Now.Lines.size());
     for (std::size_t I = 0; I < Lines; ++I) {
-        const TLineShown None;
+        static const TLineShown None;
         const TLineShown &B = I < Before.Lines.size() ? Before.Lines[I] : None;
         const TLineShown &N = I < Now.Lines.size() ? Now.Lines[I] : None;
-        AddIfChanged(B.Box, N.Box, B != N, Boxes);
+        AddIfChanged(B.Box, N.Box, B != N);
     }
-    const QRect Surface(QPoint(0, 0), Now.Size);
-    for (QRect &Box : Boxes)
-        Box &= Surface;
-    return MergeBoxes(std::move(Boxes), MaxDamageRects);
+    Reduce(MaxDamageRects);
+    return Merged;
 }

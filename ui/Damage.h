@@ -8,6 +8,7 @@
 #include <QSize>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,17 +35,39 @@ struct TFrameShown {
 // while a single bounding box would bring back most of the pixels that did not change.
 inline constexpr int MaxDamageRects = 4;
 
-// Disjoint rectangles, in paint-box pixels, outside which the frame Now shows exactly what
-// Before did; none when the two frames are the same.
-std::vector<QRect> DamageBetween(const TFrameShown &Before, const TFrameShown &Now);
+// Finds the rectangles between two frames, keeping its storage from tick to tick so that a
+// tick allocates nothing once the first few have sized it.
+class TDamage {
+public:
+    // Disjoint rectangles, at most MaxDamageRects, in paint-box pixels, outside which the
+    // frame Now shows exactly what Before did; none when the two frames are the same. Valid
+    // until the next call.
+    const std::vector<QRect> &Between(const TFrameShown &Before, const TFrameShown &Now);
+
+    // Covers Boxes, given in the order in which they lie along what was drawn, with at most
+    // MaxCount pairwise disjoint rectangles. Valid until the next call.
+    const std::vector<QRect> &Merge(const std::vector<QRect> &Boxes, int MaxCount);
+
+private:
+    // Edges as the merge compares them: right and bottom one past the last pixel.
+    struct TBox {
+        int L, T, R, B;
+    };
+
+    void Add(const QRect &Box);
+    void AddIfChanged(const QRect &Before, const QRect &Now, bool Changed);
+    void AddSegment(TPoint From, TPoint To);
+    void Join(const TBox &Box);
+    void Reduce(int MaxCount);
+
+    QRect Clip;
+    std::vector<TBox> Groups;
+    std::vector<std::int64_t> Costs;
+    std::vector<QRect> Merged;
+};
+
 QRegion RegionOf(const std::vector<QRect> &Boxes);
 
-// The boxes a disc, a chain segment and the dot can draw into; a segment is covered by small
-// pieces along its length, not by one box over its whole span.
+// The boxes a disc and the dot can draw into.
 QRect DiscBox(const TChaser &C, int Index);
-void AddSegmentBoxes(TPoint From, TPoint To, std::vector<QRect> &Boxes);
 QRect DotBox(TPoint Target);
-
-// Merges Boxes into at most MaxCount pairwise disjoint rectangles that cover them all, each
-// merge the one that adds the least area.
-std::vector<QRect> MergeBoxes(std::vector<QRect> Boxes, int MaxCount);

@@ -188,7 +188,8 @@ private slots:
     {
         QFETCH(QList<QRect>, Boxes);
         QFETCH(int, Expected);
-        const std::vector<QRect> Merged = MergeBoxes(std::vector<QRect>(Boxes.begin(), Boxes.end()), MaxDamageRects);
+        TDamage Damage;
+        const std::vector<QRect> Merged = Damage.Merge(std::vector<QRect>(Boxes.begin(), Boxes.end()), MaxDamageRects);
         if (Expected >= 0)
             QCOMPARE(static_cast<int>(Merged.size()), Expected);
         QVERIFY(static_cast<int>(Merged.size()) <= MaxDamageRects);
