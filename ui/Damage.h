@@ -49,20 +49,27 @@ public:
     const std::vector<QRect> &Merge(const std::vector<QRect> &Boxes, int MaxCount);
 
 private:
-    // Edges as the merge compares them: right and bottom one past the last pixel.
+    // Edges as the merge compares them: right and bottom one past the last pixel. An empty
+    // box is a group merged into another.
     struct TBox {
         int L, T, R, B;
     };
+    // A group's cheapest partner among those after it.
+    struct TPartner {
+        std::int64_t Cost;
+        std::size_t With;
+    };
 
+    void Add(int L, int T, int R, int B);
     void Add(const QRect &Box);
     void AddIfChanged(const QRect &Before, const QRect &Now, bool Changed);
-    void AddSegment(TPoint From, TPoint To);
-    void Join(const TBox &Box);
+    void FindPartner(std::size_t I);
     void Reduce(int MaxCount);
 
-    QRect Clip;
+    TBox Clip{};
+    bool Clipped = false;
     std::vector<TBox> Groups;
-    std::vector<std::int64_t> Costs;
+    std::vector<TPartner> Partners;
     std::vector<QRect> Merged;
 };
 
