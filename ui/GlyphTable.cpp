@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 void TGlyphTable::Load(const QRawFont &Font)
 {
     Raw = Font;
@@ -19,23 +21,28 @@ void TGlyphTable::Load(const QRawFont &Font)
 qreal TGlyphTable::Set(const std::string &Text, QList<quint32> &Glyphs, QList<QPointF> &Pens) const
 {
     const auto Printable = [](char C) { return C >= First && C < First + Count; };
-    bool Table = true;
-    for (const char C : Text)
-        Table = Table && Printable(C);
-    Glyphs.resize(static_cast<qsizetype>(Text.size()));
-    if (Table)
-        for (qsizetype I = 0; I < Glyphs.size(); ++I)
-            Glyphs[I] = Glyph[static_cast<std::size_t>(Text[static_cast<std::size_t>(I)] - First)];
-    else
+    const auto Size = static_cast<qsizetype>(Text.size());
+    if (!std::all_of(Text.begin(), Text.end(), Printable)) {
         Glyphs = Raw.glyphIndexesForString(QString::fromStdString(Text));
-    QList<QPointF> Advances;
-    if (!Table)
-        Advances = Raw.advancesForGlyphIndexes(Glyphs);
-    Pens.resize(Glyphs.size());
+        const QList<QPointF> Advances = Raw.advancesForGlyphIndexes(Glyphs);
+        Pens.resize(Glyphs.size());
+        qreal X = 0;
+        for (qsizetype I = 0; I < Glyphs.size(); ++I) {
+            Pens[I] = QPointF(X, 0);
+            X += Advances[I].x();
+        }
+        return X;
+    }
+    Glyphs.resize(Size);
+    Pens.resize(Size);
+    quint32 *G = Glyphs.data();
+    QPointF *P = Pens.data();
     qreal X = 0;
-    for (qsizetype I = 0; I < Glyphs.size(); ++I) {
-        Pens[I] = QPointF(X, 0);
-        X += Table ? Advance[static_cast<std::size_t>(Text[static_cast<std::size_t>(I)] - First)] : Advances[I].x();
+    for (qsizetype I = 0; I < Size; ++I) {
+        const auto C = static_cast<std::size_t>(Text[static_cast<std::size_t>(I)] - First);
+        G[I] = Glyph[C];
+        P[I] = QPointF(X, 0);
+        X += Advance[C];
     }
     return X;
 }
