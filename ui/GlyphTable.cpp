@@ -7,18 +7,10 @@
 void TGlyphTable::Load(const QRawFont &Font)
 {
     Raw = Font;
-    QString All;
-    for (int I = 0; I < Count; ++I)
-        All.append(QLatin1Char(static_cast<char>(First + I)));
-    const QList<quint32> Glyphs = Raw.glyphIndexesForString(All);
-    const QList<QPointF> Advances = Raw.advancesForGlyphIndexes(Glyphs);
-    for (int I = 0; I < Count && I < Glyphs.size() && I < Advances.size(); ++I) {
-        Glyph[static_cast<std::size_t>(I)] = Glyphs[I];
-        Advance[static_cast<std::size_t>(I)] = Advances[I].x();
-    }
+    Known.fill(false);
 }
 
-qreal TGlyphTable::Set(const std::string &Text, QList<quint32> &Glyphs, QList<QPointF> &Pens) const
+qreal TGlyphTable::Set(const std::string &Text, QList<quint32> &Glyphs, QList<QPointF> &Pens)
 {
     const auto Printable = [](char C) { return C >= First && C < First + Count; };
     const auto Size = static_cast<qsizetype>(Text.size());
@@ -32,6 +24,16 @@ qreal TGlyphTable::Set(const std::string &Text, QList<quint32> &Glyphs, QList<QP
             X += Advances[I].x();
         }
         return X;
+    }
+    for (const char C : Text) {
+        const auto I = static_cast<std::size_t>(C - First);
+        if (!Known[I]) {
+            const QList<quint32> One = Raw.glyphIndexesForString(QString(QLatin1Char(C)));
+            const QList<QPointF> Width = Raw.advancesForGlyphIndexes(One);
+            Glyph[I] = One.value(0);
+            Advance[I] = Width.value(0).x();
+            Known[I] = true;
+        }
     }
     Glyphs.resize(Size);
     Pens.resize(Size);

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-void TTextLine::SetText(const std::string &Text, const TGlyphTable &Glyphs)
+void TTextLine::SetText(const std::string &Text, TGlyphTable &Glyphs)
 {
     // The run holds its font, so an equal font engine is this one and not a new one at its address.
     if (Text == Current && Run.rawFont() == Glyphs.Font())

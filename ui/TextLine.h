@@ -15,7 +15,7 @@ class TGlyphTable;
 // kerning or shaping, as a bitmap font sets them; Qt's glyph cache draws them at any pixel ratio.
 class TTextLine {
 public:
-    void SetText(const std::string &Text, const TGlyphTable &Glyphs);
+    void SetText(const std::string &Text, TGlyphTable &Glyphs);
     // Where the next Draw puts the text's top-left corner, and in which colour.
     void Place(QPoint TopLeft, const QColor &Colour);
     void Draw(QPainter &Canvas, int Ascent) const;
