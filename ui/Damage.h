@@ -44,8 +44,9 @@ public:
     // until the next call.
     const std::vector<QRect> &Between(const TFrameShown &Before, const TFrameShown &Now);
 
-    // Covers Boxes, given in the order in which they lie along what was drawn, with at most
-    // MaxCount pairwise disjoint rectangles. Valid until the next call.
+    // Covers Boxes with at most MaxCount pairwise disjoint rectangles. A box joins one of the
+    // few groups made just before it, so boxes that lie together should come one after the
+    // other. Valid until the next call.
     const std::vector<QRect> &Merge(const std::vector<QRect> &Boxes, int MaxCount);
 
 private:
