@@ -13,6 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <utility>
+
 namespace {
 
 TOverlayInput InputFor(const TFrameState &State, std::uint32_t Now)
@@ -34,15 +37,21 @@ void BM_Damage_InMotion(benchmark::State &S)
     const std::vector<TFrameState> Frames = RecordFrames(250);
     const QFont Font = PaintBoxFont();
     TOverlayPainter Overlays;
-    TFrameShown Before = FrameShown(InputFor(Frames[0], Frames[0].LastTick), true, Font, Overlays);
+    TDamage Damage;
+    TFrameShown Before, Now;
+    FrameShown(InputFor(Frames[0], Frames[0].LastTick), true, Font, Overlays, Before);
     std::size_t I = 1;
+    std::int64_t Pixels = 0;
     for (auto _ : S) {
         const TFrameState &F = Frames[I];
-        TFrameShown Now = FrameShown(InputFor(F, F.LastTick), true, Font, Overlays);
-        benchmark::DoNotOptimize(DamageBetween(Before, Now));
-        Before = std::move(Now);
+        FrameShown(InputFor(F, F.LastTick), true, Font, Overlays, Now);
+        for (const QRect &Box : Damage.Between(Before, Now))
+            Pixels += std::int64_t{Box.width()} * Box.height();
+        std::swap(Before, Now);
         I = I + 1 < Frames.size() ? I + 1 : 1;
     }
+    // What the display is sent a tick, to hold beside the time it took to find.
+    S.counters["pixels"] = benchmark::Counter(static_cast<double>(Pixels), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Damage_InMotion);
 
@@ -53,11 +62,13 @@ void BM_Damage_AtRest(benchmark::State &S)
     const std::vector<TFrameState> Frames = RecordFrames(1);
     const QFont Font = PaintBoxFont();
     TOverlayPainter Overlays;
-    TFrameShown Before = FrameShown(InputFor(Frames[0], Frames[0].LastTick), false, Font, Overlays);
+    TDamage Damage;
+    TFrameShown Before, Now;
+    FrameShown(InputFor(Frames[0], Frames[0].LastTick), false, Font, Overlays, Before);
     for (auto _ : S) {
-        TFrameShown Now = FrameShown(InputFor(Frames[0], Frames[0].LastTick), false, Font, Overlays);
-        benchmark::DoNotOptimize(DamageBetween(Before, Now));
-        Before = std::move(Now);
+        FrameShown(InputFor(Frames[0], Frames[0].LastTick), false, Font, Overlays, Now);
+        benchmark::DoNotOptimize(Damage.Between(Before, Now).size());
+        std::swap(Before, Now);
     }
 }
 BENCHMARK(BM_Damage_AtRest);
@@ -72,12 +83,14 @@ void PaintTicks(benchmark::State &S, bool Clipped)
     TOverlayPainter Overlays;
     TDiscSprites Discs;
     QImage Image(QSize(556, 467), QImage::Format_RGB32);
-    TFrameShown Before = FrameShown(InputFor(Frames[0], Frames[0].LastTick), true, Font, Overlays);
+    TDamage Damage;
+    TFrameShown Before, Now;
+    FrameShown(InputFor(Frames[0], Frames[0].LastTick), true, Font, Overlays, Before);
     std::size_t I = 1;
     for (auto _ : S) {
         const TFrameState &F = Frames[I];
-        TFrameShown Now = FrameShown(InputFor(F, F.LastTick), true, Font, Overlays);
-        const std::vector<QRect> Boxes = DamageBetween(Before, Now);
+        FrameShown(InputFor(F, F.LastTick), true, Font, Overlays, Now);
+        const std::vector<QRect> &Boxes = Damage.Between(Before, Now);
         QPainter Canvas(&Image);
         Canvas.setFont(Font);
         if (Clipped)
@@ -90,7 +103,7 @@ void PaintTicks(benchmark::State &S, bool Clipped)
             DrawScene(Canvas, Image.size(), F.Chain, F.Target, false, Discs);
             Overlays.Paint(Canvas);
         }
-        Before = std::move(Now);
+        std::swap(Before, Now);
         I = I + 1 < Frames.size() ? I + 1 : 1;
     }
 }

@@ -4,13 +4,13 @@
 //                paint box repainted whole;
 //   --boxes      the same tree repainting four small boxes a tick;
 //   --idle       the same tree, the timer ticking, nothing repainted;
-//   --pointer    as --idle, plus the two pointer reads a tick that cursor mode makes.
+//   --pointer    as --idle, plus the one reading of the pointer a tick that cursor mode makes.
 
 #include "Appearance.h"
+#include "CursorQuery.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCursor>
 #include <QFrame>
 #include <QPaintEvent>
 #include <QPainter>
@@ -103,9 +103,9 @@ int main(int argc, char *argv[])
     else if (Args.contains(QStringLiteral("--boxes")))
         QObject::connect(&Timer, &QTimer::timeout, Form, [Form, Four] { Form->Box->repaint(Four); });
     else if (Args.contains(QStringLiteral("--pointer")))
-        QObject::connect(&Timer, &QTimer::timeout, Form, [] {
-            volatile int Sum = QCursor::pos().y();
-            Sum = Sum + QCursor::pos().x();
+        QObject::connect(&Timer, &QTimer::timeout, Form, [Form] {
+            volatile int Sum = QueryClientCursor(*Form).value_or(TPoint{}).X;
+            (void)Sum;
         });
     else
         QObject::connect(&Timer, &QTimer::timeout, [] {});

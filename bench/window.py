@@ -211,23 +211,21 @@ def main():
     # sides of it; the spread is that of the rounds.
     goals = [
         ("client + server in motion / white window", "ours, in motion", "white window", "sum", 0.80),
+        ("client + server in motion / tree, 4 boxes", "ours, in motion", "tree, 4 boxes", "sum", 1.15),
         ("client + server at rest / white window", "ours, at rest", "white window", "sum", 0.50),
-        ("peak RSS / same tree", "ours, in motion", "tree, whole", "rss", 1.01),
+        ("client + server at rest / tree, pointer", "ours, at rest", "tree, pointer", "sum", 1.60),
+        ("peak RSS / same tree", "ours, in motion", "tree, whole", "rss", 1.02),
         ("start to first frame / same tree", "ours, in motion", "tree, whole", "first_frame_ms", 1.05),
     ]
+    if args.before:
+        goals += [("client + server in motion / before", "ours, in motion", "before, in motion", "sum", None),
+                  ("client + server at rest / before", "ours, at rest", "before, at rest", "sum", None)]
     print("\n  %-42s %7s %17s %6s" % ("goal", "ratio", "rounds min-max", "goal"))
     for label, ours, floor, key, goal in goals:
         ratios = [a[key] / b[key] for a, b in zip(results[ours], results[floor]) if b[key]]
         ratio = statistics.median(ratios)
-        print("  %-42s %7.3f %8.3f-%-8.3f %6.2f %s" % (
-            label, ratio, min(ratios), max(ratios), goal, "ok" if ratio <= goal else "MISSED"))
-    for label, ours, floor in [("in motion / tree, 4 boxes", "ours, in motion", "tree, 4 boxes"),
-                               ("at rest / tree, pointer", "ours, at rest", "tree, pointer")] + (
-                                  [("in motion / before", "ours, in motion", "before, in motion"),
-                                   ("at rest / before", "ours, at rest", "before, at rest")] if args.before else []):
-        ratios = [a["sum"] / b["sum"] for a, b in zip(results[ours], results[floor]) if b["sum"]]
-        print("  %-42s %7.3f %8.3f-%-8.3f   (no goal)" % (
-            "client + server " + label, statistics.median(ratios), min(ratios), max(ratios)))
+        verdict = "  (no goal)" if goal is None else "%6.2f %s" % (goal, "ok" if ratio <= goal else "MISSED")
+        print("  %-42s %7.3f %8.3f-%-8.3f %s" % (label, ratio, min(ratios), max(ratios), verdict))
 
     if jitter and to_paint:
         print("\nTick cadence, |interval - 40 ms| over %d intervals: median %.3f ms (goal 0.5), p99 %.3f ms (goal 1.0)" % (

@@ -13,30 +13,38 @@
 
 namespace {
 
+constexpr TPoint Outside{-1, -1};
+
 bool CursorKnownOnlyInside()
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-// With several X screens, a pointer's coordinates say nothing of the screen it is on; the
-// server tells whether it shares the window's.
-bool PointerOnAnotherXScreen(const QWidget &Form)
+xcb_connection_t *XConnection()
 {
     // Other platforms may offer the interface too (the offscreen one does), without a server.
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return false;
+        return nullptr;
     const auto *X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *Connection = X11 != nullptr ? X11->connection() : nullptr;
-    if (Connection == nullptr)
-        return false;
+    return X11 != nullptr ? X11->connection() : nullptr;
+}
+
+// One round trip: the server tells, at one moment, whether the pointer is on the window's X
+// screen (with several, its coordinates alone say nothing of that) and where it is relative
+// to the window, in device pixels.
+std::optional<TPoint> QueryXPointer(xcb_connection_t *Connection, const QWidget &Form)
+{
     const std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> Reply(
         xcb_query_pointer_reply(Connection, xcb_query_pointer(Connection, static_cast<xcb_window_t>(Form.winId())),
                                 nullptr),
         &std::free);
-    return Reply != nullptr && Reply->same_screen == 0;
+    if (Reply == nullptr)
+        return std::nullopt;
+    if (Reply->same_screen == 0)
+        return Outside;
+    const qreal Ratio = Form.devicePixelRatioF();
+    return TPoint{qRound(Reply->win_x / Ratio), qRound(Reply->win_y / Ratio)};
 }
-
-constexpr TPoint Outside{-1, -1};
 
 }  // namespace
 
@@ -44,12 +52,10 @@ std::optional<TPoint> QueryClientCursor(const QWidget &Form)
 {
     if (QGuiApplication::primaryScreen() == nullptr)
         return std::nullopt;
+    if (xcb_connection_t *Connection = XConnection())
+        return QueryXPointer(Connection, Form);
     if (CursorKnownOnlyInside() && !Form.underMouse())
         return Outside;
-    if (PointerOnAnotherXScreen(Form))
-        return Outside;
-    // Each axis takes its own reading, the vertical one first.
-    const int Y = QCursor::pos().y() - Form.mapToGlobal(QPoint(0, 0)).y();
-    const int X = QCursor::pos().x() - Form.mapToGlobal(QPoint(0, 0)).x();
-    return TPoint{X, Y};
+    const QPoint Client = Form.mapFromGlobal(QCursor::pos());
+    return TPoint{Client.x(), Client.y()};
 }

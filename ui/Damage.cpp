@@ -3,31 +3,51 @@
 #include "ScenePainter.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdlib>
+#include <limits>
 
 namespace {
 
 // Room on every side of a box for pixels that a fractional device pixel ratio rounds outward.
 constexpr int Slack = 1;
-// Segment pieces are at most this long along their longer axis.
-constexpr int SegmentPiece = 12;
 // A box joins a group of boxes when that adds no more than this many pixels that need no paint.
 constexpr std::int64_t JoinWaste = 256;
+// How many of the latest groups a box may join: boxes come in the order they lie on the
+// screen, the overlay lines one under the other, so a box's neighbours are among the latest.
+constexpr std::size_t RecentGroups = 4;
 
-std::int64_t Area(const QRect &R) { return std::int64_t{R.width()} * R.height(); }
-
-// Pixels the union paints that neither box needed; negative when the boxes overlap.
-std::int64_t Waste(const QRect &A, const QRect &B) { return Area(A | B) - Area(A) - Area(B); }
-
-void AddIfChanged(const QRect &Before, const QRect &Now, bool Changed, std::vector<QRect> &Boxes)
+// The arithmetic on boxes is spelt out on their edges: QRect's union and intersection are
+// calls into the library, and a merge makes many of them.
+template <typename Box>
+inline std::int64_t AreaOf(const Box &A)
 {
-    if (!Changed)
-        return;
-    if (!Before.isEmpty())
-        Boxes.push_back(Before);
-    if (!Now.isEmpty())
-        Boxes.push_back(Now);
+    return std::int64_t{A.R - A.L} * (A.B - A.T);
+}
+
+template <typename Box>
+inline Box UnionOf(const Box &A, const Box &B)
+{
+    return Box{std::min(A.L, B.L), std::min(A.T, B.T), std::max(A.R, B.R), std::max(A.B, B.B)};
+}
+
+// Pixels the union paints that neither box needed, at least zero for boxes apart.
+template <typename Box>
+inline std::int64_t Waste(const Box &A, const Box &B)
+{
+    return AreaOf(UnionOf(A, B)) - AreaOf(A) - AreaOf(B);
+}
+
+template <typename Box>
+inline bool Overlap(const Box &A, const Box &B)
+{
+    return A.L < B.R && B.L < A.R && A.T < B.B && B.T < A.B;
+}
+
+// What merging two groups costs: the pixels it adds, or, for groups that overlap and must be
+// merged whatever they add, a negative number, so that they go first.
+template <typename Box>
+inline std::int64_t MergeCost(const Box &A, const Box &B)
+{
+    return Overlap(A, B) ? -AreaOf(A) - AreaOf(B) : Waste(A, B);
 }
 
 }  // namespace
@@ -45,101 +65,6 @@ QRect DotBox(TPoint Target)
     return QRect(Target.X - R, Target.Y - R, 2 * R, 2 * R);
 }
 
-void AddSegmentBoxes(TPoint From, TPoint To, std::vector<QRect> &Boxes)
-{
-    const std::int64_t DX = std::int64_t{To.X} - From.X;
-    const std::int64_t DY = std::int64_t{To.Y} - From.Y;
-    const std::int64_t Long = std::max(std::llabs(DX), std::llabs(DY));
-    if (Long == 0)
-        return;  // a line without length draws nothing
-    const std::int64_t Pieces = (Long + SegmentPiece - 1) / SegmentPiece;
-    auto PointAt = [&](std::int64_t I) {
-        return QPoint(static_cast<int>(From.X + DX * I / Pieces), static_cast<int>(From.Y + DY * I / Pieces));
-    };
-    QPoint A = PointAt(0);
-    for (std::int64_t I = 1; I <= Pieces; ++I) {
-        const QPoint B = PointAt(I);
-        // An aliased line keeps within half a pixel of its ideal course; one more covers the
-        // rounding of the piece ends.
-        Boxes.push_back(QRect(A, B).normalized().adjusted(-1 - Slack, -1 - Slack, 1 + Slack, 1 + Slack));
-        A = B;
-    }
-}
-
-std::vector<QRect> MergeBoxes(std::vector<QRect> Boxes, int MaxCount)
-{
-    // One pass puts each box into the group it adds least waste to, so that the pairwise
-    // merges below run over a handful of groups, not over every box.
-    std::vector<QRect> Groups;
-    for (const QRect &Box : Boxes) {
-        if (Box.isEmpty())
-            continue;
-        auto Best = Groups.end();
-        std::int64_t BestWaste = JoinWaste + 1;
-        for (auto G = Groups.begin(); G != Groups.end(); ++G) {
-            const std::int64_t W = Waste(*G, Box);
-            if (W < BestWaste) {
-                BestWaste = W;
-                Best = G;
-            }
-        }
-        if (Best != Groups.end())
-            *Best |= Box;
-        else
-            Groups.push_back(Box);
-    }
-    // Then the cheapest pair is merged while there are too many groups or two overlap, so that
-    // the display is asked for no pixel twice. Overlapping pairs go first, whatever they cost.
-    // The costs of the pairs are kept and only the merged group's are found again.
-    const std::size_t N = Groups.size();
-    auto Cost = [](const QRect &A, const QRect &B) {
-        return A.intersects(B) ? Waste(A, B) - Area(A | B) : Waste(A, B);
-    };
-    std::vector<std::int64_t> Costs(N * N);
-    for (std::size_t I = 0; I < N; ++I)
-        for (std::size_t J = I + 1; J < N; ++J)
-            Costs[I * N + J] = Cost(Groups[I], Groups[J]);
-    std::vector<bool> Alive(N, true);
-    std::size_t Count = N;
-    for (;;) {
-        std::size_t BestI = 0, BestJ = 0;
-        std::int64_t BestCost = 0;
-        bool Found = false;
-        for (std::size_t I = 0; I < N; ++I) {
-            if (!Alive[I])
-                continue;
-            for (std::size_t J = I + 1; J < N; ++J) {
-                if (!Alive[J])
-                    continue;
-                const std::int64_t C = Costs[I * N + J];
-                const bool Overlap = C < 0 && Groups[I].intersects(Groups[J]);
-                if (!Overlap && Count <= static_cast<std::size_t>(MaxCount))
-                    continue;
-                if (!Found || C < BestCost) {
-                    Found = true;
-                    BestCost = C;
-                    BestI = I;
-                    BestJ = J;
-                }
-            }
-        }
-        if (!Found)
-            break;
-        Groups[BestI] |= Groups[BestJ];
-        Alive[BestJ] = false;
-        --Count;
-        for (std::size_t K = 0; K < N; ++K)
-            if (Alive[K] && K != BestI)
-                Costs[std::min(K, BestI) * N + std::max(K, BestI)] = Cost(Groups[std::min(K, BestI)], Groups[std::max(K, BestI)]);
-    }
-    std::vector<QRect> Merged;
-    Merged.reserve(Count);
-    for (std::size_t I = 0; I < N; ++I)
-        if (Alive[I])
-            Merged.push_back(Groups[I]);
-    return Merged;
-}
-
 QRegion RegionOf(const std::vector<QRect> &Boxes)
 {
     QRegion Region;
@@ -148,34 +73,161 @@ QRegion RegionOf(const std::vector<QRect> &Boxes)
     return Region;
 }
 
-std::vector<QRect> DamageBetween(const TFrameShown &Before, const TFrameShown &Now)
+void TDamage::Add(int L, int T, int R, int B)
 {
-    if (Before.Size != Now.Size)
-        return {QRect(QPoint(0, 0), Now.Size)};
-    std::vector<QRect> Boxes;
-    for (int K = 0; K < ChaserCount; ++K) {
-        const TChaser &B = Before.Chain[K], &N = Now.Chain[K];
-        const bool Moved = B.X != N.X || B.Y != N.Y;
-        AddIfChanged(DiscBox(B, K), DiscBox(N, K), Moved || B.Color != N.Color, Boxes);
-        if (K == 0)
-            continue;
-        const TChaser &BP = Before.Chain[K - 1], &NP = Now.Chain[K - 1];
-        if (Moved || BP.X != NP.X || BP.Y != NP.Y || B.Color != N.Color) {
-            AddSegmentBoxes(TPoint{BP.X, BP.Y}, TPoint{B.X, B.Y}, Boxes);
-            AddSegmentBoxes(TPoint{NP.X, NP.Y}, TPoint{N.X, N.Y}, Boxes);
+    if (Clipped) {
+        L = std::max(L, Clip.L);
+        T = std::max(T, Clip.T);
+        R = std::min(R, Clip.R);
+        B = std::min(B, Clip.B);
+    }
+    if (L >= R || T >= B)
+        return;
+    const TBox Box{L, T, R, B};
+    // Most boxes overlap the group just before them: a line's old and new box, the next line.
+    const std::size_t N = Groups.size();
+    std::size_t Best = N;
+    std::int64_t BestWaste = JoinWaste + 1;
+    for (std::size_t G = N; G > 0 && G + RecentGroups > N; --G) {
+        const std::int64_t W = Waste(Groups[G - 1], Box);
+        if (W < BestWaste) {
+            BestWaste = W;
+            Best = G - 1;
+            if (W <= 0)
+                break;
         }
     }
+    if (Best != N)
+        Groups[Best] = UnionOf(Groups[Best], Box);
+    else
+        Groups.push_back(Box);
+}
+
+void TDamage::Add(const QRect &Box)
+{
+    if (!Box.isEmpty())
+        Add(Box.left(), Box.top(), Box.right() + 1, Box.bottom() + 1);
+}
+
+void TDamage::AddIfChanged(const QRect &Before, const QRect &Now, bool Changed)
+{
+    if (!Changed)
+        return;
+    Add(Before);
+    Add(Now);
+}
+
+void TDamage::FindPartner(std::size_t I)
+{
+    TPartner Best{std::numeric_limits<std::int64_t>::max(), I};
+    for (std::size_t J = I + 1; J < Groups.size(); ++J)
+        if (Groups[J].L != Groups[J].R) {
+            const std::int64_t C = MergeCost(Groups[I], Groups[J]);
+            if (C < Best.Cost)
+                Best = TPartner{C, J};
+        }
+    Partners[I] = Best;
+}
+
+void TDamage::Reduce(int MaxCount)
+{
+    // The cheapest pair is merged while there are too many groups or two overlap, so that the
+    // display is asked for no pixel twice. Each group keeps its cheapest partner, found again
+    // only when a merge changed it.
+    const std::size_t N = Groups.size();
+    Partners.resize(N);
+    for (std::size_t I = 0; I < N; ++I)
+        FindPartner(I);
+    std::size_t Count = N;
+    for (;;) {
+        std::size_t BestI = N;
+        for (std::size_t I = 0; I < N; ++I)
+            if (Groups[I].L != Groups[I].R && Partners[I].With != I &&
+                (BestI == N || Partners[I].Cost < Partners[BestI].Cost))
+                BestI = I;
+        if (BestI == N || (Count <= static_cast<std::size_t>(MaxCount) && Partners[BestI].Cost >= 0))
+            break;
+        const std::size_t BestJ = Partners[BestI].With;
+        Groups[BestI] = UnionOf(Groups[BestI], Groups[BestJ]);
+        Groups[BestJ].R = Groups[BestJ].L;
+        --Count;
+        FindPartner(BestI);
+        for (std::size_t K = 0; K < N; ++K) {
+            if (K == BestI || Groups[K].L == Groups[K].R)
+                continue;
+            if (Partners[K].With == BestI || Partners[K].With == BestJ)
+                FindPartner(K);
+            else if (K < BestI) {
+                const std::int64_t C = MergeCost(Groups[K], Groups[BestI]);
+                if (C < Partners[K].Cost)
+                    Partners[K] = TPartner{C, BestI};
+            }
+        }
+    }
+    Merged.clear();
+    for (const TBox &G : Groups)
+        if (G.L != G.R)
+            Merged.push_back(QRect(QPoint(G.L, G.T), QPoint(G.R - 1, G.B - 1)));
+}
+
+const std::vector<QRect> &TDamage::Merge(const std::vector<QRect> &Boxes, int MaxCount)
+{
+    Clipped = false;
+    Groups.clear();
+    for (const QRect &Box : Boxes)
+        Add(Box);
+    Reduce(MaxCount);
+    return Merged;
+}
+
+const std::vector<QRect> &TDamage::Between(const TFrameShown &Before, const TFrameShown &Now)
+{
+    if (Before.Size != Now.Size) {
+        Merged.assign(1, QRect(QPoint(0, 0), Now.Size));
+        return Merged;
+    }
+    Clipped = true;
+    Clip = TBox{0, 0, Now.Size.width(), Now.Size.height()};
+    Groups.clear();
+    // What changed of the chain, as one box: the old and new boxes of every disc that moved or
+    // changed colour, and of both ends of every segment of the line that did. Pieces of it
+    // would be merged back into about that box anyway, with the overlays, within the few
+    // rectangles a repaint may have.
+    TBox Chain{0, 0, 0, 0};
+    bool Changed = false;
+    auto Cover = [&](const TChaser &C, int Index) {
+        // A disc's box reaches past its centre further than a segment's pixels reach past
+        // its end, so the boxes of a segment's two ends hold all of the segment.
+        const QRect R = DiscBox(C, Index);
+        const TBox Box{R.left(), R.top(), R.right() + 1, R.bottom() + 1};
+        Chain = Changed ? UnionOf(Chain, Box) : Box;
+        Changed = true;
+    };
+    for (int K = 0; K < ChaserCount; ++K) {
+        const TChaser &B = Before.Chain[K], &N = Now.Chain[K];
+        const bool Disc = B.X != N.X || B.Y != N.Y || B.Color != N.Color;
+        const bool Segment =
+            K > 0 && (Disc || Before.Chain[K - 1].X != Now.Chain[K - 1].X || Before.Chain[K - 1].Y != Now.Chain[K - 1].Y);
+        if (Disc || Segment) {
+            Cover(B, K);
+            Cover(N, K);
+        }
+        if (Segment) {
+            Cover(Before.Chain[K - 1], K);
+            Cover(Now.Chain[K - 1], K);
+        }
+    }
+    if (Changed)
+        Add(Chain.L, Chain.T, Chain.R, Chain.B);
     AddIfChanged(Before.Dot ? DotBox(Before.Target) : QRect(), Now.Dot ? DotBox(Now.Target) : QRect(),
-                 Before.Dot != Now.Dot || (Now.Dot && Before.Target != Now.Target), Boxes);
+                 Before.Dot != Now.Dot || (Now.Dot && Before.Target != Now.Target));
     const std::size_t Lines = std::max(Before.Lines.size(), Now.Lines.size());
     for (std::size_t I = 0; I < Lines; ++I) {
-        const TLineShown None;
+        static const TLineShown None;
         const TLineShown &B = I < Before.Lines.size() ? Before.Lines[I] : None;
         const TLineShown &N = I < Now.Lines.size() ? Now.Lines[I] : None;
-        AddIfChanged(B.Box, N.Box, B != N, Boxes);
+        AddIfChanged(B.Box, N.Box, B != N);
     }
-    const QRect Surface(QPoint(0, 0), Now.Size);
-    for (QRect &Box : Boxes)
-        Box &= Surface;
-    return MergeBoxes(std::move(Boxes), MaxDamageRects);
+    Reduce(MaxDamageRects);
+    return Merged;
 }

@@ -8,6 +8,7 @@
 #include <QSize>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,17 +35,47 @@ struct TFrameShown {
 // while a single bounding box would bring back most of the pixels that did not change.
 inline constexpr int MaxDamageRects = 4;
 
-// Disjoint rectangles, in paint-box pixels, outside which the frame Now shows exactly what
-// Before did; none when the two frames are the same.
-std::vector<QRect> DamageBetween(const TFrameShown &Before, const TFrameShown &Now);
+// Finds the rectangles between two frames, keeping its storage from tick to tick so that a
+// tick allocates nothing once the first few have sized it.
+class TDamage {
+public:
+    // Disjoint rectangles, at most MaxDamageRects, in paint-box pixels, outside which the
+    // frame Now shows exactly what Before did; none when the two frames are the same. Valid
+    // until the next call.
+    const std::vector<QRect> &Between(const TFrameShown &Before, const TFrameShown &Now);
+
+    // Covers Boxes with at most MaxCount pairwise disjoint rectangles. A box joins one of the
+    // few groups made just before it, so boxes that lie together should come one after the
+    // other. Valid until the next call.
+    const std::vector<QRect> &Merge(const std::vector<QRect> &Boxes, int MaxCount);
+
+private:
+    // Edges as the merge compares them: right and bottom one past the last pixel. An empty
+    // box is a group merged into another.
+    struct TBox {
+        int L, T, R, B;
+    };
+    // A group's cheapest partner among those after it.
+    struct TPartner {
+        std::int64_t Cost;
+        std::size_t With;
+    };
+
+    void Add(int L, int T, int R, int B);
+    void Add(const QRect &Box);
+    void AddIfChanged(const QRect &Before, const QRect &Now, bool Changed);
+    void FindPartner(std::size_t I);
+    void Reduce(int MaxCount);
+
+    TBox Clip{};
+    bool Clipped = false;
+    std::vector<TBox> Groups;
+    std::vector<TPartner> Partners;
+    std::vector<QRect> Merged;
+};
+
 QRegion RegionOf(const std::vector<QRect> &Boxes);
 
-// The boxes a disc, a chain segment and the dot can draw into; a segment is covered by small
-// pieces along its length, not by one box over its whole span.
+// The boxes a disc and the dot can draw into.
 QRect DiscBox(const TChaser &C, int Index);
-void AddSegmentBoxes(TPoint From, TPoint To, std::vector<QRect> &Boxes);
 QRect DotBox(TPoint Target);
-
-// Merges Boxes into at most MaxCount pairwise disjoint rectangles that cover them all, each
-// merge the one that adds the least area.
-std::vector<QRect> MergeBoxes(std::vector<QRect> Boxes, int MaxCount);

@@ -1,15 +1,18 @@
 #include "FrameShown.h"
 
-TFrameShown FrameShown(const TOverlayInput &In, bool Dot, const QFont &Font, TOverlayPainter &Overlays)
+void FrameShown(const TOverlayInput &In, bool Dot, const QFont &Font, TOverlayPainter &Overlays, TFrameShown &Into)
 {
-    TFrameShown Shown;
-    Shown.Size = In.Size;
-    Shown.Chain = *In.Chain;
-    Shown.Dot = Dot;
-    Shown.Target = In.Target;
+    Into.Size = In.Size;
+    Into.Chain = *In.Chain;
+    Into.Dot = Dot;
+    Into.Target = In.Target;
     Overlays.Lay(In, Font);
-    Shown.Lines.reserve(Overlays.Shown().size());
-    for (const TTextLine *Line : Overlays.Shown())
-        Shown.Lines.push_back(TLineShown{Line->Text(), Line->Colour(), Overlays.InkBoxOf(*Line)});
-    return Shown;
+    const auto Shown = Overlays.Shown();
+    Into.Lines.resize(Shown.size());
+    for (std::size_t I = 0; I < Shown.size(); ++I) {
+        TLineShown &Line = Into.Lines[I];
+        Line.Text.assign(Shown[I]->Text());  // into the capacity it has
+        Line.Colour = Shown[I]->Colour();
+        Line.Box = Overlays.InkBoxOf(*Shown[I]);
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <QFont>
 
-// What a paint with these inputs shows, read without painting. The overlay lines are laid out
-// by the painter that draws them, so a paint that follows draws what was read.
-TFrameShown FrameShown(const TOverlayInput &In, bool Dot, const QFont &Font, TOverlayPainter &Overlays);
+// What a paint with these inputs shows, read without painting, into Into, whose storage is
+// reused. The overlay lines are laid out by the painter that draws them, so a paint that
+// follows draws what was read.
+void FrameShown(const TOverlayInput &In, bool Dot, const QFont &Font, TOverlayPainter &Overlays, TFrameShown &Into);

@@ -22,6 +22,7 @@
 #include <QWindowStateChangeEvent>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -194,10 +195,15 @@ void TFAnim::RepaintChanges()
     // region and the paint agree on what they show.
     const std::uint32_t Now = GetTickCount();
     const bool Dot = !CBxFollowCursor->isChecked();
-    TFrameShown Next = FrameShown(OverlayInput(Now), Dot, PBFrame->font(), Overlays);
-    TickBoxes = Shown ? DamageBetween(*Shown, Next) : std::vector<QRect>{PBFrame->rect()};
+    FrameShown(OverlayInput(Now), Dot, PBFrame->font(), Overlays, Next);
+    if (Shown) {
+        TickBoxes = Damage.Between(*Shown, Next);
+        std::swap(*Shown, Next);
+    } else {
+        TickBoxes.assign(1, PBFrame->rect());
+        Shown = std::move(Next);
+    }
     TickRegion = RegionOf(TickBoxes);
-    Shown = std::move(Next);
     if (TickRegion.isEmpty())
         return;
     TickRepainting = true;

@@ -75,6 +75,8 @@ private:
     std::string Separator = ".";
     // What the screen shows of the paint box, while that is known for sure.
     std::optional<TFrameShown> Shown;
+    TFrameShown Next;  // the storage each tick reads its frame into
+    TDamage Damage;
     // Set during a tick's own repaint, which draws the overlays as the tick laid them out.
     bool TickRepainting = false;
     std::vector<QRect> TickBoxes;

@@ -25,29 +25,46 @@ void TOverlayPainter::Draw(QPainter &Canvas, const TOverlayInput &In)
 
 void TOverlayPainter::Lay(const TOverlayInput &In, const QFont &Font)
 {
-    if (!Raw.isValid() || Font != Face) {
+    if (!Glyphs.Font().isValid() || Font != Face) {
         Face = Font;
-        Raw = QRawFont::fromFont(Font);
+        Glyphs.Load(QRawFont::fromFont(Font));
         const QFontMetrics Metrics(Font);
         Ascent = Metrics.ascent();
         Height = Metrics.height();
+        // Every line is set again in the new font.
+        MCPFrom.reset();
+        ChaserFrom.fill(std::nullopt);
+        PerformanceFrom.reset();
     }
     ShownCount = 0;
     const int W = In.Size.width(), H = In.Size.height();
     if (In.ShowMCPInfos) {
-        MCPLine.SetText(MCPText(In.Target), Raw);
+        if (MCPFrom != In.Target) {
+            MCPFrom = In.Target;
+            MCPLine.SetText(MCPText(In.Target), Glyphs);
+        }
         Show(MCPLine, QPoint(W - MCPLine.Width() - MCPRightGap, H - MCPFromBottom), ToQColor(clBlue));
     }
     if (In.ShowZelgoInfos)
         for (int I = 0; I < ChaserCount; ++I) {
             const TChaser &C = (*In.Chain)[I];
-            ChaserLines[I].SetText(ChaserText(I, std::int64_t{In.Target.X} - C.X, std::int64_t{In.Target.Y} - C.Y), Raw);
+            const std::pair<std::int64_t, std::int64_t> Offset{std::int64_t{In.Target.X} - C.X,
+                                                               std::int64_t{In.Target.Y} - C.Y};
+            if (ChaserFrom[I] != Offset) {
+                ChaserFrom[I] = Offset;
+                ChaserLines[I].SetText(ChaserText(I, Offset.first, Offset.second), Glyphs);
+            }
             Show(ChaserLines[I], QPoint(ChaserLinesLeft, H - ChaserLinesFromBottom + ChaserLineStep * I),
                  ToQColor(C.IsAt(In.Target) ? clGreen : clBlack));
         }
     if (In.ShowGTCInfos) {
         const TPerformance Perf = MeasurePerformance(In.Now, In.LastTick, In.Interval);
-        PerformanceLine.SetText(PerformanceText(Perf, ChaserCount, In.DecimalSeparator), Raw);
+        const std::pair<std::int32_t, std::uint32_t> From{Perf.Elapsed, Perf.Interval};
+        if (PerformanceFrom != From || SeparatorFrom != In.DecimalSeparator) {
+            PerformanceFrom = From;
+            SeparatorFrom = In.DecimalSeparator;
+            PerformanceLine.SetText(PerformanceText(Perf, ChaserCount, In.DecimalSeparator), Glyphs);
+        }
         Show(PerformanceLine, PerformanceAt, ToQColor(clGray));
     }
 }

@@ -1,16 +1,19 @@
 #pragma once
 
+#include "GlyphTable.h"
 #include "Scene.h"
 #include "TextLine.h"
 
 #include <QFont>
-#include <QRawFont>
 #include <QSize>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 
 class QPainter;
 
@@ -34,7 +37,8 @@ class TOverlayPainter {
 public:
     void Draw(QPainter &Canvas, const TOverlayInput &In);
 
-    // Formats and places the lines the input shows; a line whose text did not change keeps its glyphs.
+    // Formats and places the lines the input shows; a line whose input did not change keeps its
+    // text, and one whose text did not change keeps its glyphs.
     void Lay(const TOverlayInput &In, const QFont &Font);
     // Draws the lines as last laid; with Within, only those whose ink meets that rectangle.
     void Paint(QPainter &Canvas, const QRect &Within = QRect()) const;
@@ -51,12 +55,17 @@ private:
     void Show(TTextLine &Line, QPoint TopLeft, const QColor &Colour);
 
     QFont Face;
-    QRawFont Raw;
+    TGlyphTable Glyphs;
     int Ascent = 0;
     int Height = 0;
     TTextLine MCPLine;
     std::array<TTextLine, ChaserCount> ChaserLines;
     TTextLine PerformanceLine;
+    // What each line's text was last formatted from.
+    std::optional<TPoint> MCPFrom;
+    std::array<std::optional<std::pair<std::int64_t, std::int64_t>>, ChaserCount> ChaserFrom;
+    std::optional<std::pair<std::int32_t, std::uint32_t>> PerformanceFrom;
+    std::string SeparatorFrom;
     std::array<const TTextLine *, ChaserCount + 2> ShownLines{};
     std::size_t ShownCount = 0;
 };

@@ -1,28 +1,25 @@
 #include "TextLine.h"
 
+#include "GlyphTable.h"
+
 #include <QPainter>
 #include <QRawFont>
 
 #include <cmath>
 
-void TTextLine::SetText(const std::string &Text, const QRawFont &Font)
+void TTextLine::SetText(const std::string &Text, TGlyphTable &Glyphs)
 {
     // The run holds its font, so an equal font engine is this one and not a new one at its address.
-    if (Text == Current && Run.rawFont() == Font)
+    if (Text == Current && Run.rawFont() == Glyphs.Font())
         return;
     Current = Text;
-    const QList<quint32> Glyphs = Font.glyphIndexesForString(QString::fromStdString(Text));
-    const QList<QPointF> Advances = Font.advancesForGlyphIndexes(Glyphs);
-    QList<QPointF> Pens(Glyphs.size());
-    qreal X = 0;
-    for (qsizetype I = 0; I < Glyphs.size(); ++I) {
-        Pens[I] = QPointF(X, 0);
-        X += Advances[I].x();
-    }
-    Run.setRawFont(Font);
-    Run.setGlyphIndexes(Glyphs);
+    QList<quint32> Indexes;
+    QList<QPointF> Pens;
+    const qreal Width = Glyphs.Set(Text, Indexes, Pens);
+    Run.setRawFont(Glyphs.Font());
+    Run.setGlyphIndexes(Indexes);
     Run.setPositions(Pens);
-    TextWidth = static_cast<int>(std::lround(X));
+    TextWidth = static_cast<int>(std::lround(Width));
 }
 
 void TTextLine::Place(QPoint TopLeft, const QColor &Colour)

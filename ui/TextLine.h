@@ -8,14 +8,14 @@
 #include <string>
 
 class QPainter;
-class QRawFont;
+class TGlyphTable;
 
 // One overlay line as a run of glyphs, found again only when its text or its font changes.
 // The glyphs come straight from the font's character map, advanced by their widths without
 // kerning or shaping, as a bitmap font sets them; Qt's glyph cache draws them at any pixel ratio.
 class TTextLine {
 public:
-    void SetText(const std::string &Text, const QRawFont &Font);
+    void SetText(const std::string &Text, TGlyphTable &Glyphs);
     // Where the next Draw puts the text's top-left corner, and in which colour.
     void Place(QPoint TopLeft, const QColor &Colour);
     void Draw(QPainter &Canvas, int Ascent) const;

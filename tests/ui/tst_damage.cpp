@@ -2,15 +2,21 @@
 
 #include "Appearance.h"
 #include "Damage.h"
+#include "DiscSprites.h"
+#include "FrameShown.h"
+#include "ScenePainter.h"
 #include "Random.h"
 #include "Scene.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QCheckBox>
 #include <QFrame>
 #include <QScreen>
 #include <QTest>
+#include <QtMath>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,6 +55,42 @@ QString FirstDifference(const QImage &A, const QImage &B)
                 return QStringLiteral("device pixel %1, %2").arg(X).arg(Y);
     return {};
 }
+
+// A chain laid across the window, each disc far from the next, and the dot away from it.
+struct TScene {
+    std::array<TChaser, ChaserCount> Chain{};
+    TPoint Target{300, 240};
+    bool Dot = true;
+};
+
+TScene SpreadScene()
+{
+    TScene S;
+    for (int K = 0; K < ChaserCount; ++K) {
+        S.Chain[K].X = 30 + 52 * K;
+        S.Chain[K].Y = 40 + (K % 2 == 0 ? 30 * K : 380 - 30 * K);
+        S.Chain[K].Color = GrayColor(20 * K) + 0x1225;
+    }
+    return S;
+}
+
+// Single changes from one frame to the next, each one a part of what the region must cover.
+const struct {
+    const char *Name;
+    void (*Change)(TScene &);
+} FrameChanges[] = {
+    {"a middle disc moved across its line, its neighbours still", [](TScene &S) { S.Chain[5].Y += 37; }},
+    {"a disc moved one pixel", [](TScene &S) { S.Chain[7].X += 1; }},
+    {"the head moved far, the rest still", [](TScene &S) { S.Chain[0] = TChaser{520, 420, {}, S.Chain[0].Color}; }},
+    {"the tail jumped onto the head", [](TScene &S) { S.Chain[9].X = S.Chain[0].X, S.Chain[9].Y = S.Chain[0].Y; }},
+    {"a disc changed colour", [](TScene &S) { S.Chain[3].Color = clRed; }},
+    {"the dot jumped across the window", [](TScene &S) { S.Target = TPoint{20, 440}; }},
+    {"the dot went away", [](TScene &S) { S.Dot = false; }},
+    {"every disc moved", [](TScene &S) {
+         for (TChaser &C : S.Chain)
+             C.X += 9, C.Y -= 6;
+     }},
+};
 
 }  // namespace
 
@@ -95,7 +137,7 @@ private slots:
             std::function<void()> Before;
             int Ticks;
         };
-        const std::vector<Step> Script{
+        std::vector<Step> Script{
             {"red dot", [] {}, 200},
             {"performance line changing", [] { ScriptClock::Step = 1; }, 40},
             {"chaser lines off", [this] { Both([](TFAnim &F) { F.ShowZelgoInfos->setChecked(false); }); }, 30},
@@ -112,7 +154,10 @@ private slots:
              },
              60},
             {"cursor outside", [this] { Cursor = TPoint{-40, 20}; }, 60},
-            {"cursor held still", [this] { Cursor = TPoint{123, 321}; }, 150},
+            {"cursor held still", [this] {
+                 Both([](TFAnim &F) { F.CBxFollowCursor->setChecked(true); });
+                 Cursor = TPoint{123, 321};
+             }, 150},
             {"a repaint the platform asked for", [this] { PlatformRepaint(QRect(100, 100, 50, 40)); }, 20},
             {"smaller, dot outside", [this] {
                  Both([](TFAnim &F) { F.CBxFollowCursor->setChecked(false); });
@@ -120,6 +165,18 @@ private slots:
              }, 150},
             {"design size", [this] { ResizeBoth(QSize(556, 467)); }, 110},
         };
+        // Where one box for the chain and a greedy merge of its many pieces differ most: the
+        // chain spread from corner to corner of the window and back, every line's offsets
+        // changing, then the dot jumping about while the chain is still spread.
+        const auto HeldStillAt = std::find_if(Script.begin(), Script.end(), [](const Step &S) {
+            return QLatin1String(S.Name) == QLatin1String("cursor held still");
+        });
+        std::vector<Step> Spread;
+        for (const TPoint Corner : {TPoint{1, 1}, TPoint{619, 499}, TPoint{619, 1}, TPoint{1, 499}, TPoint{610, 490}})
+            Spread.push_back({"chain spread across the window", [this, Corner] { Cursor = Corner; }, 9});
+        Spread.push_back({"dot jumping over a spread chain",
+                          [this] { Both([](TFAnim &F) { F.CBxFollowCursor->setChecked(false); }); }, 80});
+        Script.insert(HeldStillAt, Spread.begin(), Spread.end());
         int Ticks = 0, Whole = 0, HeldStill = 0;
         for (const Step &S : Script) {
             S.Before();
@@ -138,6 +195,56 @@ private slots:
         // tick and those after a resize or a paint the ticks did not ask for may.
         QVERIFY2(Whole <= 5, qPrintable(QStringLiteral("%1 of %2 ticks repainted whole").arg(Whole).arg(Ticks)));
         QVERIFY2(HeldStill > 50, "a landed chain should repaint nothing");
+    }
+
+    // Every device pixel that differs between two frames lies in the region found between
+    // them, the overlays' lines changing with the chain.
+    void regionHoldsEveryChangedPixel_data()
+    {
+        QTest::addColumn<int>("Change");
+        QTest::addColumn<qreal>("Ratio");
+        for (int I = 0; I < static_cast<int>(std::size(FrameChanges)); ++I)
+            for (const qreal Ratio : {1.0, 1.5})
+                QTest::newRow(qPrintable(QStringLiteral("%1, ratio %2").arg(QLatin1String(FrameChanges[I].Name)).arg(Ratio)))
+                    << I << Ratio;
+    }
+    void regionHoldsEveryChangedPixel()
+    {
+        QFETCH(int, Change);
+        QFETCH(qreal, Ratio);
+        const QSize Size(556, 467);
+        const QFont Font = PaintBoxFont();
+        TOverlayPainter Overlays;
+        TDiscSprites Discs;
+        TDamage Damage;
+        auto Paint = [&](const TScene &S, TFrameShown &Shown) {
+            TOverlayInput In;
+            In.Size = Size;
+            In.Target = S.Target;
+            In.Chain = &S.Chain;
+            In.Interval = 40;
+            FrameShown(In, S.Dot, Font, Overlays, Shown);
+            QImage Frame(QSize(qCeil(Size.width() * Ratio), qCeil(Size.height() * Ratio)), QImage::Format_RGB32);
+            Frame.setDevicePixelRatio(Ratio);
+            QPainter Canvas(&Frame);
+            Canvas.setFont(Font);
+            DrawScene(Canvas, Size, S.Chain, S.Target, !S.Dot, Discs);
+            Overlays.Paint(Canvas);
+            return Frame;
+        };
+        TScene Scene = SpreadScene();
+        TFrameShown Before, Now;
+        const QImage First = Paint(Scene, Before);
+        FrameChanges[Change].Change(Scene);
+        const QImage Second = Paint(Scene, Now);
+        QVERIFY(First != Second);
+        QRegion Device;
+        for (const QRect &Box : Damage.Between(Before, Now))
+            Device += QRectF(QPointF(Box.topLeft()) * Ratio, QSizeF(Box.size()) * Ratio).toAlignedRect();
+        for (int Y = 0; Y < First.height(); ++Y)
+            for (int X = 0; X < First.width(); ++X)
+                if (First.pixel(X, Y) != Second.pixel(X, Y) && !Device.contains(QPoint(X, Y)))
+                    QFAIL(qPrintable(QStringLiteral("device pixel %1, %2 changed outside the region").arg(X).arg(Y)));
     }
 
     void aPaintNotAskedForMakesTheNextTickWhole_data()
@@ -210,7 +317,8 @@ private slots:
     {
         QFETCH(QList<QRect>, Boxes);
         QFETCH(int, Expected);
-        const std::vector<QRect> Merged = MergeBoxes(std::vector<QRect>(Boxes.begin(), Boxes.end()), MaxDamageRects);
+        TDamage Damage;
+        const std::vector<QRect> Merged = Damage.Merge(std::vector<QRect>(Boxes.begin(), Boxes.end()), MaxDamageRects);
         if (Expected >= 0)
             QCOMPARE(static_cast<int>(Merged.size()), Expected);
         QVERIFY(static_cast<int>(Merged.size()) <= MaxDamageRects);

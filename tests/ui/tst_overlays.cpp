@@ -331,6 +331,56 @@ private slots:
                     QFAIL(qPrintable(QStringLiteral("ink outside the text boxes at device pixel %1, %2").arg(X).arg(Y)));
     }
 
+    // A line is set again only when what it shows changed, from a table of the printable
+    // characters or, for any other, by the font itself: either way as drawText sets it.
+    void linesSetAgainAsTheirInputChangesMatchDrawText_data()
+    {
+        QTest::addColumn<QString>("Separator");
+        QTest::newRow("comma") << QStringLiteral(",");
+        QTest::newRow("Arabic decimal separator") << QStringLiteral("\u066B");
+    }
+    void linesSetAgainAsTheirInputChangesMatchDrawText()
+    {
+        QFETCH(QString, Separator);
+        const std::string Sep = Separator.toStdString();
+        std::array<TChaser, ChaserCount> Chain = Chasers;
+        TOverlayInput In;
+        In.Size = QSize(330, 200);
+        In.Chain = &Chain;
+        In.Interval = 40;
+        In.LastTick = 1000;
+        TOverlayPainter Overlays;
+        // The second paint changes some inputs and keeps others, the third goes back.
+        const struct {
+            TPoint Target;
+            int Shift;
+            std::uint32_t Now;
+            std::string_view Separator;
+        } Paints[] = {{{10, 20}, 0, 1024, "."}, {{10, 21}, 7, 1024, Sep}, {{10, 20}, 0, 1025, Sep}};
+        for (const auto &P : Paints) {
+            In.Target = P.Target;
+            for (int I = 0; I < ChaserCount; ++I)
+                Chain[I].X = I < 5 ? P.Shift * I : 3 * I;
+            In.Now = P.Now;
+            In.DecimalSeparator = P.Separator;
+            QImage Frame(In.Size, QImage::Format_RGB32);
+            Frame.fill(Qt::white);
+            QPainter Canvas(&Frame);
+            Canvas.setFont(PaintBoxFont());
+            Overlays.Draw(Canvas, In);
+            Canvas.end();
+            const int H = In.Size.height();
+            for (int I = 0; I < ChaserCount; ++I)
+                expectText(Frame, QString::fromStdString(ChaserText(I, In.Target.X - Chain[I].X, In.Target.Y - Chain[I].Y)),
+                           Black, 5, H - 154 + 14 * I);
+            expectText(Frame, QString::fromStdString(PerformanceText(MeasurePerformance(In.Now, In.LastTick, 40),
+                                                                     ChaserCount, P.Separator)),
+                       Grey, 5, 5);
+            const QString Mcp = QString::fromStdString(MCPText(In.Target));
+            expectText(Frame, Mcp, Blue, In.Size.width() - QFontMetrics(PaintBoxFont()).horizontalAdvance(Mcp) - 8, H - 22);
+        }
+    }
+
 private:
     int mcpLeft(const QImage &Frame, const char *Text) const
     {

@@ -63,6 +63,16 @@ class WindowTest(unittest.TestCase):
         self.server.move_pointer(5, 5)  # outside the window
         self.assertTrue(wait_until(lambda: self.head_centre(self.server.screenshot()) == (278, 233), timeout=8))
 
+    def test_chain_gathers_at_the_pointer_on_a_scaled_screen(self):
+        # Two device pixels a pixel: the server tells the pointer in device pixels, the chain
+        # goes to it in the window's own.
+        self.app.close()
+        self.app = Program(self.server, BINARY, env={"QT_SCALE_FACTOR": "2"})
+        self.app.click(2 * FOLLOW_BOX[0], 2 * FOLLOW_BOX[1])
+        self.app.move_pointer(2 * 250, 2 * 200)
+        self.assertTrue(wait_until(lambda: self.head_centre(self.server.screenshot()) == (500, 400), timeout=8),
+                        self.head_centre(self.server.screenshot()))
+
     def test_freeze_stops_the_picture(self):
         area = self.app.client_area()
         first = self.server.screenshot().region(area)
