@@ -57,7 +57,6 @@ void PaintOurs(benchmark::State &State, bool Overlays, qreal Ratio = 1)
         BenchNow = F.LastTick + 1;
         QPainter Canvas(&Image);
         Canvas.setFont(Font);
-        Canvas.setBrush(QColor(240, 240, 240));
         Form.PBFramePaint(Canvas);
     }
     SetTickSource(Previous);

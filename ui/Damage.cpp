@@ -54,7 +54,7 @@ inline std::int64_t MergeCost(const Box &A, const Box &B)
 
 QRect DiscBox(const TChaser &C, int Index)
 {
-    // The sprite's margin round the disc is transparent: only the disc's own box changes.
+    // A disc covers only device pixels inside its circle, so its own box is all it changes.
     const int R = DiscRadius(Index) + Slack;
     return QRect(C.X - R, C.Y - R, 2 * R, 2 * R);
 }
