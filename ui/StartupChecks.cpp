@@ -84,10 +84,25 @@ void CheckPixelRatios()
     }
 }
 
+// A screen that comes or changes after the start is held to the same ratios: the window could
+// be moved onto it, and each image drawn at its ratio would grow as it would have at start.
+void WatchScreen(const QScreen *Screen)
+{
+    QObject::connect(Screen, &QScreen::geometryChanged, qGuiApp, CheckPixelRatios);
+    QObject::connect(Screen, &QScreen::logicalDotsPerInchChanged, qGuiApp, CheckPixelRatios);
+    QObject::connect(Screen, &QScreen::physicalDotsPerInchChanged, qGuiApp, CheckPixelRatios);
+}
+
 // Runs inside the application object's constructor, once the platform is up.
 void Started()
 {
     CheckPixelRatios();
+    for (const QScreen *Screen : QGuiApplication::screens())
+        WatchScreen(Screen);
+    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, qGuiApp, [](const QScreen *Screen) {
+        WatchScreen(Screen);
+        CheckPixelRatios();
+    });
     qInstallMessageHandler(Passed);
     std::vector<THeldMessage> Messages;
     {

@@ -19,5 +19,7 @@ bool UsablePixelRatio(double Ratio);
 // on standard error, when a setting would make the toolkit crash, hang or draw at an absurd
 // pixel ratio, and with status 1 when no display can be opened, instead of the toolkit's
 // abort. The toolkit's own messages from its start-up are kept back until it has started,
-// so that a failed start prints the one line and nothing else.
+// so that a failed start prints the one line and nothing else. A screen that comes or changes
+// later is held to the same pixel ratios, and ends the program the same way: the window could
+// be moved onto it, and keeping it off would fight the window manager and the user.
 void CheckStartup();
