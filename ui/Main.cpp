@@ -267,6 +267,13 @@ void TFAnim::showEvent(QShowEvent *Event)
     QWidget::showEvent(Event);
 }
 
+void TFAnim::setVisible(bool Visible)
+{
+    QWidget::setVisible(Visible);
+    if (Visible)
+        Placement.Placed();
+}
+
 void TFAnim::moveEvent(QMoveEvent *Event)
 {
     QWidget::moveEvent(Event);
