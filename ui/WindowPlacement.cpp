@@ -86,7 +86,7 @@ bool TWindowPlacement::Resized()
 {
     Moves.Resized(Window.pos());
     // Where no window manager holds the size to its bounds, the window does it itself.
-    const QSize Bounded = Window.size().boundedTo(Window.maximumSize());
+    const QSize Bounded = Window.size().boundedTo(Window.maximumSize()).expandedTo(Window.minimumSize());
     if (Bounded == Window.size())
         return true;
     Window.resize(Bounded);

@@ -29,7 +29,7 @@ public:
     void Placed();
     void NativeEvent(const QByteArray &EventType, void *Message);
     void StateChanged(Qt::WindowStates From);
-    // Whether the window keeps the size it was given: false when it was held to its bound, a
+    // Whether the window keeps the size it was given: false when it was held to its bounds, a
     // resize to the bound then being on its way.
     bool Resized();
     void Moved();
