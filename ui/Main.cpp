@@ -4,6 +4,7 @@
 #include "CursorQuery.h"
 #include "ErrorReporter.h"
 #include "Format.h"
+#include "Layout.h"
 #include "PaintBox.h"
 #include "Probe.h"
 #include "Random.h"
@@ -28,8 +29,6 @@ namespace {
 
 constexpr QSize DesignClientSize(556, 467);
 constexpr QSize DesignOuterSize(564, 501);
-constexpr QRect PanelGeometry(273, 7, 170, 26);
-constexpr int PanelRightGap = 556 - 273 - 170;  // 113
 constexpr QRect FollowCursorGeometry(11, 6, 94, 17);
 constexpr QRect FreezeGeometry(107, 6, 56, 17);
 constexpr int TimerInterval = 40;
@@ -52,6 +51,7 @@ void TFAnim::CreateComponents()
     setWindowTitle(QString::fromLatin1(RedDotCaption));
     setWindowIcon(ZelgoIcon());
     resize(DesignClientSize);
+    setMinimumSize(SmallestClientSize);
 
     PBFrame = new TPaintBox(this);
     PBFrame->setObjectName(QStringLiteral("PBFrame"));
@@ -260,6 +260,13 @@ void TFAnim::showEvent(QShowEvent *Event)
 {
     Placement.Shown();
     QWidget::showEvent(Event);
+}
+
+void TFAnim::setVisible(bool Visible)
+{
+    QWidget::setVisible(Visible);
+    if (Visible)
+        Placement.Placed();
 }
 
 void TFAnim::moveEvent(QMoveEvent *Event)

@@ -39,6 +39,8 @@ public:
     QAction *ShowMCPInfos = nullptr;
     QAction *ShowGTCInfos = nullptr;
 
+    void setVisible(bool Visible) override;
+
     void FormCreate();
     void PBFramePaint(QPainter &Canvas);
     void Timer1Timer();

@@ -1,5 +1,7 @@
 #include "StartupChecks.h"
 
+#include "Layout.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QScreen>
@@ -264,6 +266,32 @@ void CheckPixelRatios()
     }
 }
 
+// At a large pixel ratio a small screen is smaller still in logical pixels, and the window,
+// held to its smallest size, would not fit: the check boxes would be cut off.
+void CheckScreenRoom()
+{
+    for (const QScreen *Screen : QGuiApplication::screens()) {
+        const QSize Room = Screen->geometry().size();
+        if (Room.width() < SmallestClientSize.width() || Room.height() < SmallestClientSize.height())
+            Refuse("the screen's pixel ratio " + Number(Screen->devicePixelRatio()) + " leaves it " +
+                       std::to_string(Room.width()) + " x " + std::to_string(Room.height()) +
+                       " pixels, too few for the window, which needs " +
+                       std::to_string(SmallestClientSize.width()) + " x " +
+                       std::to_string(SmallestClientSize.height()) + "; it comes from " +
+                       SettingsInForce(RatioSettings, "the display's own settings"),
+                   BadSettingStatus);
+    }
+}
+
+// A screen that comes or changes after the start is held to the same ratios: the window could
+// be moved onto it, and each image drawn at its ratio would grow as it would have at start.
+void WatchScreen(const QScreen *Screen)
+{
+    QObject::connect(Screen, &QScreen::geometryChanged, qGuiApp, CheckPixelRatios);
+    QObject::connect(Screen, &QScreen::logicalDotsPerInchChanged, qGuiApp, CheckPixelRatios);
+    QObject::connect(Screen, &QScreen::physicalDotsPerInchChanged, qGuiApp, CheckPixelRatios);
+}
+
 // Runs inside the application object's constructor, once the platform is up.
 void Started()
 {
@@ -274,6 +302,13 @@ void Started()
     WatchWake.notify_one();
     Watchdog.join();
     CheckPixelRatios();
+    CheckScreenRoom();
+    for (const QScreen *Screen : QGuiApplication::screens())
+        WatchScreen(Screen);
+    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, qGuiApp, [](const QScreen *Screen) {
+        WatchScreen(Screen);
+        CheckPixelRatios();
+    });
     qInstallMessageHandler(Passed);
     std::vector<THeldMessage> Messages;
     {

@@ -47,6 +47,8 @@ std::optional<std::string> WaylandProblem(const TStartChoice &Choice);
 // platform cannot start (a plugin missing, a display that cannot be opened or does not
 // answer within AnswerSeconds), instead of the toolkit's abort or a hang. The toolkit's own
 // messages from its start-up are kept back until it has started, so that a failed start
-// prints the one line and nothing else.
+// prints the one line and nothing else. A screen that comes or changes later is held to the
+// same pixel ratios, and ends the program the same way: the window could be moved onto it, and
+// keeping it off would fight the window manager and the user.
 inline constexpr int AnswerSeconds = 10;
 void CheckStartup(int Argc, const char *const *Argv);

@@ -9,6 +9,8 @@
 
 #include <xcb/xcb.h>
 
+#include <climits>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -49,6 +51,30 @@ void TWindowPlacement::Shown()
     SizeWhenCentred = Window.size();
 }
 
+void TWindowPlacement::Placed()
+{
+    // The toolkit applies -geometry as it shows the window, after the centring, at any position
+    // up to the limits of int, where the window's right and bottom edges would overflow: it is
+    // brought back before its widget takes that position from it. Half of int's range leaves
+    // room for any window's size, which QWIDGETSIZE_MAX bounds, and frame.
+    QWindow *Handle = Window.windowHandle();
+    if (Handle == nullptr)
+        return;
+    const QPoint At = Handle->framePosition();
+    const QScreen *On = Handle->screen();
+    if (On != nullptr && (std::abs(At.x()) > INT_MAX / 2 || std::abs(At.y()) > INT_MAX / 2))
+        Window.move(On->availableGeometry().topLeft());
+    if (Window.windowState() != Qt::WindowNoState)
+        return;
+    // Until the window manager has told the frame, the centring's guess stands in for it.
+    const QRect Outer = FrameKnown() ? Frame() : QRect(Frame().topLeft(), Frame().size().expandedTo(OuterGuess));
+    std::vector<QRect> Areas;
+    for (const QScreen *Screen : QGuiApplication::screens())
+        Areas.push_back(Screen->availableGeometry());
+    if (const auto To = BroughtBackOnScreen(Outer, Areas))
+        MoveFrameTo(*To);
+}
+
 void TWindowPlacement::StateChanged(Qt::WindowStates From)
 {
     // A snap still to come read the window as it was before the change.
@@ -60,7 +86,7 @@ bool TWindowPlacement::Resized()
 {
     Moves.Resized(Window.pos());
     // Where no window manager holds the size to its bounds, the window does it itself.
-    const QSize Bounded = Window.size().boundedTo(Window.maximumSize());
+    const QSize Bounded = Window.size().boundedTo(Window.maximumSize()).expandedTo(Window.minimumSize());
     if (Bounded == Window.size())
         return true;
     Window.resize(Bounded);
@@ -116,6 +142,10 @@ void TWindowPlacement::CentreOnceFrameKnown()
     // anywhere else the window has been moved since, and stays.
     if (Window.geometry().topLeft() == GuessedAt || Frame().topLeft() == GuessedAt)
         CentreOnScreen();
+    else
+        // Placed elsewhere (by the command line, say) against a guess of the frame: the real
+        // one may leave it mostly off the screens.
+        FitLater.start();
 }
 
 void TWindowPlacement::MoveFrameTo(const QPoint &To)

@@ -25,9 +25,11 @@ public:
     // Watches the screens and bounds the window's size; once, when the window is made.
     void Start();
     void Shown();
+    // Once the toolkit has shown the window and placed it as the command line asks.
+    void Placed();
     void NativeEvent(const QByteArray &EventType, void *Message);
     void StateChanged(Qt::WindowStates From);
-    // Whether the window keeps the size it was given: false when it was held to its bound, a
+    // Whether the window keeps the size it was given: false when it was held to its bounds, a
     // resize to the bound then being on its way.
     bool Resized();
     void Moved();

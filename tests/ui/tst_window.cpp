@@ -156,6 +156,26 @@ private slots:
         QCOMPARE(Form->Panel1->geometry(), QRect(ClientSize.width() - 113 - 170, 7, 170, 26));
     }
 
+    void shrinksNoFurtherThanBothCheckBoxesWhole()
+    {
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+        Form->resize(1, 1);
+        QTRY_COMPARE(Form->size(), QSize(283, 33));
+        QCOMPARE(Form->Panel1->geometry(), QRect(0, 7, 170, 26));
+        for (QCheckBox *Box : {Form->CBxFollowCursor, Form->CBxFreeze}) {
+            const QRect OnForm(Box->mapTo(Form.get(), QPoint(0, 0)), Box->size());
+            QVERIFY2(Form->rect().contains(OnForm), qPrintable(Box->text()));
+            // Clicked where the window shows it, as a person would.
+            const QPoint At = OnForm.center();
+            QCOMPARE(Form->childAt(At), Box);
+            QTest::mouseClick(Box, Qt::LeftButton, {}, Box->mapFrom(Form.get(), At));
+            QVERIFY2(Box->isChecked(), qPrintable(Box->text()));
+        }
+        QCOMPARE(Form->windowTitle(), QStringLiteral("Zelgo the Mouse!"));
+        QVERIFY(!Form->Timer1->isActive());
+    }
+
     void tickRepaintsAtOnceAndFollowsTheCursorInside()
     {
         Form->show();

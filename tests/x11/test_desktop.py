@@ -98,6 +98,48 @@ class DesktopTest(unittest.TestCase):
         self.assertTrue(self.app.alive(), self.app.output())
 
 
+class GeometryTest(unittest.TestCase):
+    """-geometry from the command line that puts the window off the screen, up to the limits of int."""
+
+    GEOMETRIES = ["+5000+5000", "+2000+0", "+0+2000", "+2147483647+2147483647",
+                  "2147483647x2147483647+2147483647+2147483647"]
+    WINDOW_MANAGER = False
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = XServer()
+        cls.wm = WindowManager(cls.server) if cls.WINDOW_MANAGER else None
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.wm:
+            cls.wm.stop()
+        cls.server.stop()
+
+    def test_the_window_comes_back_onto_the_screen(self):
+        for geometry in self.GEOMETRIES:
+            with self.subTest(geometry=geometry):
+                app = Program(self.server, BINARY, args=("-geometry", geometry), wait_for_frame=False)
+                self.addCleanup(app.close)
+
+                def on_screen():
+                    left, top, width, height = app.frame()
+                    if width > SCREEN[0] or height > SCREEN[1]:
+                        # As large as the screen lets it be, in a frame that cannot fit: mostly on it.
+                        shown = ((min(left + width, SCREEN[0]) - max(left, 0)) *
+                                 (min(top + height, SCREEN[1]) - max(top, 0)))
+                        return left < SCREEN[0] and top < SCREEN[1] and 2 * shown >= width * height
+                    return 0 <= left <= SCREEN[0] - width and 0 <= top <= SCREEN[1] - height
+                self.assertTrue(wait_until(on_screen), "frame at %s: %s" % (app.frame(), app.output()))
+                self.assertTrue(wait_until(app.painted), "no frame painted")
+                self.assertTrue(app.alive(), app.output())
+                self.doCleanups()
+
+
+class GeometryUnderAWindowManagerTest(GeometryTest):
+    WINDOW_MANAGER = True
+
+
 class SeparateScreensTest(unittest.TestCase):
     """Two X screens of one display: their coordinates overlap, their pointers do not."""
 

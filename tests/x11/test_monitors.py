@@ -2,6 +2,7 @@
 
 import os
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -32,8 +33,8 @@ class Desktop(unittest.TestCase):
         cls.wm.stop()
         cls.server.stop()
 
-    def start(self):
-        self.app = Program(self.server, BINARY)
+    def start(self, env=None):
+        self.app = Program(self.server, BINARY, env=env)
         self.addCleanup(self.app.close)
         self.assertTrue(wait_until(lambda: self.app.frame_extents() != (0, 0, 0, 0)), "openbox gave no frame")
         # Placed once openbox has told the frame: what a person meets is the settled window.
@@ -70,6 +71,56 @@ class TwoMonitorsTest(Desktop):
         self.addCleanup(self.add_right_monitor)
         self.assertTrue(wait_until(lambda: self.app.frame()[0] + self.app.frame()[2] <= MONITOR[0]),
                         self.app.frame())
+        self.assertTrue(self.app.alive(), self.app.output())
+
+
+class LateMonitorTest(Desktop):
+    """A monitor that comes after the start, at a pixel ratio of its own."""
+
+    SIZE = (2 * MONITOR[0], MONITOR[1])
+
+    @classmethod
+    def set_up_server(cls):
+        cls.server.run("xrandr", "--setmonitor", "left", "1280/338x1024/270+0+0", "VNC-0")
+
+    def start_and_add_the_right_monitor(self, factor):
+        runtime = tempfile.mkdtemp()
+        self.addCleanup(os.rmdir, runtime)
+        # The toolkit's own warning of a missing runtime folder would be a second line.
+        self.start({"QT_SCREEN_SCALE_FACTORS": "right=" + factor, "XDG_RUNTIME_DIR": runtime})
+        self.server.run("xrandr", "--setmonitor", "right", "1280/338x1024/270+1280+0", "none")
+        self.addCleanup(self.server.run, "xrandr", "--delmonitor", "right")
+
+    def test_a_ratio_out_of_range_ends_the_program_with_one_line(self):
+        for factor in ("1000", "150", "8.5"):
+            with self.subTest(factor=factor):
+                try:
+                    self.start_and_add_the_right_monitor(factor)
+                    status, peak_kib = self.end_of_the_program()
+                    lines = self.app.output().splitlines()
+                    self.assertEqual(status, 2, lines)
+                    self.assertEqual(len(lines), 1, lines)
+                    self.assertIn("pixel ratio", lines[0])
+                    self.assertIn("QT_SCREEN_SCALE_FACTORS=right=" + factor, lines[0])
+                    # What the program took before the monitor came.
+                    self.assertLess(peak_kib, 200 * 1024)
+                finally:
+                    self.doCleanups()
+
+    def end_of_the_program(self):
+        """Waits for the program to end; its exit status and peak resident memory in KiB."""
+        pid = self.app.proc.pid
+        ended = wait_until(lambda: (lambda r: r if r[0] else None)(os.wait4(pid, os.WNOHANG)), timeout=30)
+        self.assertTrue(ended, "the program goes on: " + self.app.output())
+        _, status, usage = ended
+        self.app.proc.returncode = os.waitstatus_to_exitcode(status)
+        return self.app.proc.returncode, usage.ru_maxrss
+
+    def test_a_ratio_in_range_is_drawn_at(self):
+        self.start_and_add_the_right_monitor("2")
+        self.app.move_frame(1600, 300)
+        self.assertTrue(wait_until(lambda: self.app.frame()[0] == 1600), self.app.frame())
+        self.assertTrue(wait_until(self.app.painted), "no frame on the right monitor")
         self.assertTrue(self.app.alive(), self.app.output())
 
 

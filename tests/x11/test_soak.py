@@ -33,6 +33,13 @@ class SoakTest(unittest.TestCase):
         values = dict(line.split("=") for line in out.split())
         return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
+    def rss_at_design_size(self, server, app):
+        """The program's RSS in KiB with its window at design size: the images drawn at the
+        window's size, and what the allocator keeps of them, are alike each time."""
+        server.run("xdotool", "windowsize", app.window, "556", "467", check=False)
+        time.sleep(0.5)
+        return rss_kib(app.proc.pid)
+
     def soak(self, server, app):
         rng = random.Random(20261222)
         wid = app.window
@@ -43,7 +50,7 @@ class SoakTest(unittest.TestCase):
         while time.monotonic() - start < SECONDS:
             elapsed = time.monotonic() - start
             if rss_at_10s is None and elapsed >= 10:
-                rss_at_10s = rss_kib(app.proc.pid)
+                rss_at_10s = self.rss_at_design_size(server, app)
             if elapsed >= 5 * len(trace):
                 trace.append(rss_kib(app.proc.pid))
             self.assertTrue(app.alive(), app.output())
@@ -78,10 +85,8 @@ class SoakTest(unittest.TestCase):
             time.sleep(rng.uniform(0.02, 0.25))
 
         server.run("xdotool", "key", "Escape", check=False)
-        server.run("xdotool", "windowsize", wid, "556", "467", check=False)
-        time.sleep(0.5)
+        rss_end = self.rss_at_design_size(server, app)
         self.assertTrue(app.alive(), app.output())
-        rss_end = rss_kib(app.proc.pid)
         extra = set(app.windows()) - {wid}
         self.assertEqual(extra, set(), "a window beside the main one is open (an error report?)")
         self.assertIsNotNone(rss_at_10s)

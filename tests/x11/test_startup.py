@@ -141,6 +141,16 @@ class StartupTest(unittest.TestCase):
                 self.assertIn("%s=%s" % (name, value), lines[0])
                 self.assertEqual(cores, [])
 
+    def test_a_ratio_that_leaves_the_screen_too_small_for_the_window_is_refused(self):
+        # The 1280 x 1024 screen is 160 x 128 at 8: narrower than the panel with the check boxes.
+        env = dict(self.server.env, XDG_RUNTIME_DIR=tempfile.gettempdir(), QT_SCALE_FACTOR="8")
+        status, lines, cores = self.start(env)
+        self.assertEqual(status, 2, lines)
+        self.assertEqual(len(lines), 1, lines)
+        self.assertIn("160 x 128", lines[0])
+        self.assertIn("QT_SCALE_FACTOR=8", lines[0])
+        self.assertEqual(cores, [])
+
     def assert_one_line(self, status, lines, cores, *parts):
         self.assertEqual(status, 1, lines)
         self.assertEqual(len(lines), 1, lines)

@@ -1,5 +1,6 @@
 """The built program in a real X window, used as a person would: clicks, pointer moves, screenshots."""
 
+import math
 import os
 import sys
 import unittest
@@ -187,6 +188,45 @@ class WindowTest(unittest.TestCase):
                 if got != want:
                     self.server.save_screenshot(os.path.join(ARTIFACTS, "x11-after-ticks-whole.png"))
                     self.fail("pixel %d, %d: %s after the ticks, %s repainted whole" % (x, y, got, want))
+
+
+class SmallestWindowTest(unittest.TestCase):
+    """Made as small as can be, at any pixel ratio: both check boxes stay whole and answer clicks."""
+
+    SMALLEST = (283, 33)     # logical pixels: the panel whole, 113 from the right edge
+    # Each check box's middle, where it is clicked, and its check mark, in the smallest window.
+    FOLLOW = ((58, 21), (18, 21))
+    FREEZE = ((135, 21), (114, 21))
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = XServer()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+    def test_both_check_boxes_work_in_a_window_resized_to_one_pixel(self):
+        for ratio in (1, 1.5, 2, 4):
+            with self.subTest(ratio=ratio):
+                app = Program(self.server, BINARY, env={"QT_SCALE_FACTOR": str(ratio)})
+                self.addCleanup(app.close)
+                self.server.run("xdotool", "windowsize", app.window, "1", "1")
+                smallest = tuple(math.floor(v * ratio + 0.5) for v in self.SMALLEST)
+                self.assertTrue(wait_until(lambda: app.refresh_geometry()[2:] == smallest), app.refresh_geometry())
+
+                def box(at):
+                    x, y = (math.floor(v * ratio) for v in at)
+                    half = math.floor(4 * ratio)
+                    return (app.x + x - half, app.y + y - half, app.x + x + half, app.y + y + half)
+                for at, mark in (self.FOLLOW, self.FREEZE):
+                    before = self.server.screenshot().region(box(mark))
+                    app.click(*(math.floor(v * ratio) for v in at))
+                    self.assertTrue(wait_until(lambda: self.server.screenshot().region(box(mark)) != before),
+                                    "no check mark at %s" % (mark,))
+                self.assertTrue(wait_until(lambda: app.title() == "Zelgo the Mouse!"), app.title())
+                self.assertTrue(app.alive(), app.output())
+                self.doCleanups()
 
 
 if __name__ == "__main__":
