@@ -62,8 +62,12 @@ void TWindowPlacement::Placed()
         return;
     const QPoint At = Handle->framePosition();
     const QScreen *On = Handle->screen();
-    if (On != nullptr && (std::abs(At.x()) > INT_MAX / 2 || std::abs(At.y()) > INT_MAX / 2))
-        Window.move(On->availableGeometry().topLeft());
+    if (On != nullptr && (std::abs(At.x()) > INT_MAX / 2 || std::abs(At.y()) > INT_MAX / 2)) {
+        const QPoint To = On->availableGeometry().topLeft();
+        Window.move(To);
+        // The move placed the client area there; the frame goes there, its title bar on the screen.
+        MoveFrameTo(To);
+    }
     if (Window.windowState() != Qt::WindowNoState)
         return;
     // Until the window manager has told the frame, the centring's guess stands in for it.

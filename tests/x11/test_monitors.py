@@ -66,7 +66,8 @@ class TwoMonitorsTest(Desktop):
     def test_a_window_on_a_removed_monitor_comes_back(self):
         self.start()
         self.app.move_frame(1600, 300)
-        self.assertTrue(wait_until(lambda: self.app.frame()[0] == 1600), self.app.frame())
+        # At ratio 2 a device pixel is half a logical one: the frame may land one pixel off.
+        self.assertTrue(wait_until(lambda: abs(self.app.frame()[0] - 1600) <= 1), self.app.frame())
         self.server.run("xrandr", "--delmonitor", "right")
         self.addCleanup(self.add_right_monitor)
         self.assertTrue(wait_until(lambda: self.app.frame()[0] + self.app.frame()[2] <= MONITOR[0]),
@@ -119,7 +120,8 @@ class LateMonitorTest(Desktop):
     def test_a_ratio_in_range_is_drawn_at(self):
         self.start_and_add_the_right_monitor("2")
         self.app.move_frame(1600, 300)
-        self.assertTrue(wait_until(lambda: self.app.frame()[0] == 1600), self.app.frame())
+        # At ratio 2 a device pixel is half a logical one: the frame may land one pixel off.
+        self.assertTrue(wait_until(lambda: abs(self.app.frame()[0] - 1600) <= 1), self.app.frame())
         self.assertTrue(wait_until(self.app.painted), "no frame on the right monitor")
         self.assertTrue(self.app.alive(), self.app.output())
 
