@@ -35,11 +35,16 @@ public:
 private:
     QRect Frame() const;
     bool FrameKnown() const;
+    // The screen that holds the middle of Outer, or the window's own.
+    const QScreen *ScreenOf(const QRect &Outer) const;
+    // Whether the frame is as large as a maximised window's.
+    bool CoversWorkArea() const;
     // Where the frame was sent.
     QPoint CentreOnScreen();
     void CentreOnceFrameKnown();
     void MoveFrameTo(const QPoint &To);
     void SnapToScreen();
+    void SnapOnceReleased();
     void WatchScreen(QScreen *Screen);
     void ScreensChanged();
     void FitToDesktop();
@@ -55,5 +60,6 @@ private:
     // the same run.
     QTimer SnapLater;
     QTimer FitLater;
+    QTimer ReleaseWatch;
     TSnapGate Moves;
 };
