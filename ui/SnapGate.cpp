@@ -7,7 +7,7 @@ void TSnapGate::StateChanged(Qt::WindowStates From, Qt::WindowStates To, bool St
     State = To;
     if ((From & Sized) && To == Qt::WindowNoState)
         StateSettling = StillSized;
-    else
+    else if (To & Sized)
         StateSettling = false;
 }
 

@@ -19,6 +19,7 @@ constexpr int SnapDistance = 10;
 // How often the pointer's buttons are looked at while a window manager's own move may have
 // refused or misplaced a snap.
 constexpr int ReleasePollMs = 50;
+constexpr Qt::WindowStates Sized = Qt::WindowMaximized | Qt::WindowFullScreen;
 
 }  // namespace
 
@@ -61,14 +62,39 @@ void TWindowPlacement::StateChanged(Qt::WindowStates From)
     // A snap still to come read the window as it was before the change.
     SnapLater.stop();
     ReleaseWatch.stop();
+    if (StatesDropped)
+        From &= ~Sized;
+    StatesDropped = false;
     Moves.StateChanged(From, Window.windowState(), CoversWorkArea());
+}
+
+Qt::WindowStates TWindowPlacement::State() const
+{
+    return StatesDropped ? Window.windowState() & ~Sized : Window.windowState();
+}
+
+void TWindowPlacement::ReadStates()
+{
+    const QWindow *Handle = Window.windowHandle();
+    const auto Server = Handle != nullptr ? ReadServerWindow(*Handle) : std::nullopt;
+    if (!Server)
+        return;
+    const Qt::WindowStates Known = Window.windowState();
+    // Only a state the toolkit holds can be one it has missed the end of.
+    const bool Dropped = (Known & Sized) && Server->Normal;
+    if (Dropped == StatesDropped)
+        return;
+    SnapLater.stop();
+    ReleaseWatch.stop();
+    StatesDropped = Dropped;
+    Moves.StateChanged(Dropped ? Known : Known & ~Sized, State(), CoversWorkArea());
 }
 
 bool TWindowPlacement::Resized()
 {
     Moves.Resized(Window.pos());
     // Maximised and full screen, the size is the window manager's.
-    if (Window.windowState() != Qt::WindowNoState)
+    if (State() != Qt::WindowNoState)
         return true;
     // Where no window manager holds the size to its bounds, the window does it itself.
     const QSize Bounded = Window.size().boundedTo(Window.maximumSize());
@@ -120,6 +146,13 @@ QPoint TWindowPlacement::CentreOnScreen()
 
 void TWindowPlacement::NativeEvent(const QByteArray &EventType, void *Message)
 {
+    // A window manager that takes the last state off a window may delete the property rather
+    // than empty it, which the toolkit does not read as a change: the window then reads it
+    // itself, once the toolkit has had its turn at the event.
+    if (EventType == "xcb_generic_event_t" &&
+        (static_cast<const xcb_generic_event_t *>(Message)->response_type & ~0x80) == XCB_PROPERTY_NOTIFY &&
+        IsStateProperty(static_cast<const xcb_property_notify_event_t *>(Message)->atom))
+        QTimer::singleShot(0, this, &TWindowPlacement::ReadStates);
     // The window manager tells the frame's extents in a property of the window, which the
     // toolkit reads but does not announce: looked at once the toolkit has read the property.
     if (CentreGuessed && EventType == "xcb_generic_event_t" &&
@@ -178,7 +211,7 @@ void TWindowPlacement::Moved()
 
 void TWindowPlacement::SnapToScreen()
 {
-    if (Window.windowState() != Qt::WindowNoState || !Window.isVisible() || Moves.Settling())
+    if (State() != Qt::WindowNoState || !Window.isVisible() || Moves.Settling())
         return;
     QWindow *Handle = Window.windowHandle();
     if (Handle == nullptr)
@@ -242,7 +275,7 @@ void TWindowPlacement::FitToDesktop()
     if (Desktop.isEmpty())
         return;
     Window.setMaximumSize(Desktop.size());
-    if (!Window.isVisible() || Window.windowState() != Qt::WindowNoState || Moves.Settling())
+    if (!Window.isVisible() || State() != Qt::WindowNoState || Moves.Settling())
         return;
     if (const auto To = BroughtBackOnScreen(Frame(), Areas))
         MoveFrameTo(*To);

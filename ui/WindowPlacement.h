@@ -33,6 +33,9 @@ public:
     void Moved();
 
 private:
+    // The window's state, less what the window manager has taken off unbeknown to the toolkit.
+    Qt::WindowStates State() const;
+    void ReadStates();
     QRect Frame() const;
     bool FrameKnown() const;
     // The screen that holds the middle of Outer, or the window's own.
@@ -54,6 +57,8 @@ private:
     bool Centred = false;
     // Until the window manager has told the frame's extents, the centring was a guess.
     bool CentreGuessed = false;
+    // The toolkit still holds a maximised or full-screen state the window manager has ended.
+    bool StatesDropped = false;
     QSize SizeWhenCentred;
     QPoint GuessedAt;
     // Both run once the event at hand has been handled whole; a second start before then is

@@ -37,7 +37,20 @@ xcb_atom_t Atom(xcb_connection_t *C, std::string_view Name)
     return Reply != nullptr ? Reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
+xcb_atom_t StateAtom(xcb_connection_t *C)
+{
+    // Made once: atoms live as long as the server.
+    static const xcb_atom_t State = Atom(C, "_NET_WM_STATE");
+    return State;
+}
+
 }  // namespace
+
+bool IsStateProperty(std::uint32_t Atom)
+{
+    xcb_connection_t *C = Connection();
+    return C != nullptr && Atom == StateAtom(C);
+}
 
 std::optional<TServerWindow> ReadServerWindow(const QWindow &Window)
 {
@@ -45,15 +58,12 @@ std::optional<TServerWindow> ReadServerWindow(const QWindow &Window)
     if (C == nullptr || Window.handle() == nullptr)
         return std::nullopt;
     const auto Id = static_cast<xcb_window_t>(Window.winId());
-    // Made once: atoms live as long as the server.
     static const auto States = [C] {
         std::array<xcb_atom_t, NotNormal.size()> Atoms{};
         std::transform(NotNormal.begin(), NotNormal.end(), Atoms.begin(), [C](std::string_view N) { return Atom(C, N); });
         return Atoms;
     }();
-    static const xcb_atom_t State = Atom(C, "_NET_WM_STATE");
-
-    const auto StateCookie = xcb_get_property(C, 0, Id, State, XCB_ATOM_ATOM, 0, MaxStates);
+    const auto StateCookie = xcb_get_property(C, 0, Id, StateAtom(C), XCB_ATOM_ATOM, 0, MaxStates);
     const auto GeometryCookie = xcb_get_geometry(C, Id);
     const TReply<xcb_get_property_reply_t> StateReply(xcb_get_property_reply(C, StateCookie, nullptr));
     const TReply<xcb_get_geometry_reply_t> Geometry(xcb_get_geometry_reply(C, GeometryCookie, nullptr));

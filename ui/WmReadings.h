@@ -2,6 +2,7 @@
 
 #include <QSize>
 
+#include <cstdint>
 #include <optional>
 
 class QWindow;
@@ -15,6 +16,9 @@ struct TServerWindow {
     // The client area's size in device pixels.
     QSize Size;
 };
+
+// Whether Atom names the property in which the window manager keeps a window's states.
+bool IsStateProperty(std::uint32_t Atom);
 
 // Nothing where the window is not an X11 window yet.
 std::optional<TServerWindow> ReadServerWindow(const QWindow &Window);

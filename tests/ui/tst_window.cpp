@@ -393,6 +393,18 @@ private slots:
         QTest::newRow("full screen and back, the resize first") << std::vector{
             ResizeAt(305, 34), MoveTo(0, 0, true), StateStep(Normal, FullScreen, Sized), ResizeAt(-5, -29),
             MoveTo(300, 5, false), StateStep(FullScreen, Normal), MoveTo(7, 400, true)};
+        // fluxbox deletes the state's property as it ends full screen, which the toolkit misses;
+        // the window reads the property itself and tells the gate, before or after the resize.
+        QTest::newRow("full screen ended unbeknown to the toolkit, before the resize") << std::vector{
+            StateStep(Normal, FullScreen), ResizeAt(0, 0), MoveTo(0, -19, false), StateStep(FullScreen, Normal, Sized),
+            ResizeAt(0, -19), MoveTo(361, 266, true)};
+        QTest::newRow("full screen ended unbeknown to the toolkit, after the resize") << std::vector{
+            StateStep(Normal, FullScreen), ResizeAt(0, 0), ResizeAt(0, -19), MoveTo(361, 266, false),
+            StateStep(FullScreen, Normal), MoveTo(7, 300, true)};
+        // The toolkit's own word on a change the window has read already changes nothing.
+        QTest::newRow("a restore heard twice") << std::vector{
+            StateStep(Normal, Maximised), ResizeAt(0, 0), StateStep(Maximised, Normal, Sized), StateStep(Normal, Normal),
+            MoveTo(5, 5, false), ResizeAt(400, 300), MoveTo(5, 5, true)};
         // Nothing resizes the window after these: the next drag is the user's.
         QTest::newRow("minimised and back") << std::vector{ResizeAt(361, 266), StateStep(Normal, Minimised),
                                                            MoveTo(5, 5, false), StateStep(Minimised, Normal),
