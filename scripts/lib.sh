@@ -8,7 +8,8 @@ RUN_PACKAGES=(g++ cmake ninja-build pkgconf qt6-base-dev libgl-dev libxcb1-dev l
               fonts-dejavu-extra)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libxcb-damage0-dev xvfb xdotool x11-utils imagemagick python3 locales
                openbox wmctrl weston qt6-wayland desktop-file-utils appstream dpkg-dev file lintian strace man-db
-               tigervnc-standalone-server x11-xserver-utils)
+               tigervnc-standalone-server x11-xserver-utils xfwm4 kwin-x11 kwin-style-breeze mutter metacity icewm
+               fluxbox dbus-daemon libx11-6)
 
 # Stops with what to do by hand when the packages cannot be installed from here.
 missing_packages_message() {
