@@ -333,6 +333,9 @@ private slots:
         QTest::newRow("near a top panel snaps below it") << QRect(100, 36, 300, 200) << Top << QPoint(100, 30);
         QTest::newRow("just under a top panel snaps below it") << QRect(100, 24, 300, 200) << Top
                                                                << QPoint(100, 30);
+        // What a window manager has snapped by itself to the same place is not moved again.
+        QTest::newRow("flush with a top panel stays") << QRect(100, 30, 300, 200) << Top << QPoint(100, 30);
+        QTest::newRow("flush with the bottom panel stays") << QRect(100, 560, 300, 200) << Bottom << QPoint(100, 560);
         QTest::newRow("near a left panel snaps beside it") << QRect(45, 100, 300, 200) << Left << QPoint(50, 100);
         QTest::newRow("near a right panel snaps beside it") << QRect(655, 100, 300, 200) << Right
                                                             << QPoint(660, 100);
