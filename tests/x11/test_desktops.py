@@ -65,17 +65,21 @@ class DesktopsTest(unittest.TestCase):
 
     # What a person does.
 
-    def move_frame(self, x, y):
+    def move_frame(self, x, y, snapped):
         if WM != "fluxbox":
             self.app.move_frame(x, y)
             return
         # fluxbox grows a window by its title's height at every move asked with
         # _NET_MOVERESIZE_WINDOW, the program's or any other; a plain request moves the client
-        # area where the window's gravity says.
+        # area where the window's gravity says, as fluxbox reads it: the other way round once
+        # when it has read it otherwise.
         left, _, top, _ = self.app.frame_extents()
         static = "Static" in self.app.prop("WM_NORMAL_HINTS")
-        self.server.run("xdotool", "windowmove", self.app.window, str(x + left if static else x),
-                        str(y + top if static else y))
+        for gravity in (static, not static):
+            self.server.run("xdotool", "windowmove", self.app.window, str(x + left if gravity else x),
+                            str(y + top if gravity else y))
+            if wait_until(lambda: self.app.frame()[:2] in ((x, y), snapped), timeout=3):
+                return
 
     def title_point(self):
         """A point on the title bar, low on it: a pointer that reaches the top of the screen
@@ -159,7 +163,7 @@ class DesktopsTest(unittest.TestCase):
             at = self.drag_frame(*put)
             snapped = (snapped[0], at[1]) if edge in (0, 2) else (at[0], snapped[1])
         else:
-            self.move_frame(*put)
+            self.move_frame(*put, snapped)
         self.assert_frame_at(snapped, "%s, %s" % (what, how))
         self.assert_title_on_the_work_area()
 
