@@ -20,7 +20,7 @@ int Inside(int Position, int Length, int From, int Span)
 
 }  // namespace
 
-QPoint SnapToEdges(const QRect &Frame, const QRect &Screen, const QRect &WorkArea, int Distance)
+QPoint SnapToEdges(const QRect &Frame, const QRect &WorkArea, int Distance)
 {
     QPoint To = Frame.topLeft();
     // QRect's right() and bottom() are the last pixel inside; edges are one beyond.
@@ -30,14 +30,14 @@ QPoint SnapToEdges(const QRect &Frame, const QRect &Screen, const QRect &WorkAre
     const int WorkBottom = WorkArea.y() + WorkArea.height();
 
     // A frame wider or taller than the work area does not snap its right or bottom edge
-    // there: that would push its left or top edge, and the title bar, off the screen.
-    if (std::abs(Frame.x() - Screen.x()) < Distance)
-        To.setX(Screen.x());
-    else if (std::abs(Right - WorkRight) < Distance && WorkRight - Frame.width() >= Screen.x())
+    // there: that would push its left or top edge, and the title bar, out of the area.
+    if (std::abs(Frame.x() - WorkArea.x()) < Distance)
+        To.setX(WorkArea.x());
+    else if (std::abs(Right - WorkRight) < Distance && WorkRight - Frame.width() >= WorkArea.x())
         To.setX(WorkRight - Frame.width());
-    if (std::abs(Frame.y() - Screen.y()) < Distance)
-        To.setY(Screen.y());
-    else if (std::abs(Bottom - WorkBottom) < Distance && WorkBottom - Frame.height() >= Screen.y())
+    if (std::abs(Frame.y() - WorkArea.y()) < Distance)
+        To.setY(WorkArea.y());
+    else if (std::abs(Bottom - WorkBottom) < Distance && WorkBottom - Frame.height() >= WorkArea.y())
         To.setY(WorkBottom - Frame.height());
     return To;
 }

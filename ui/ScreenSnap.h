@@ -7,9 +7,11 @@
 #include <optional>
 #include <vector>
 
-// Where a window whose frame is Frame belongs once its edges snap: left and top to the
-// screen's edges, right and bottom to the work area's, when closer than Distance pixels.
-QPoint SnapToEdges(const QRect &Frame, const QRect &Screen, const QRect &WorkArea, int Distance);
+// Where a window whose frame is Frame belongs once its edges snap to those of its screen's
+// WorkArea (the screen less the panels), when closer than Distance pixels. Where no panel
+// reserves space on a side, the work area's edge there is the screen's; where one does, the
+// frame meets the panel instead of sliding under it.
+QPoint SnapToEdges(const QRect &Frame, const QRect &WorkArea, int Distance);
 
 // The top left of a frame of size Outer centred on Screen, no further left or up than the
 // screen's own top left. Safe from overflow for any sizes.

@@ -1,6 +1,7 @@
 #include "WindowPlacement.h"
 
 #include "ScreenSnap.h"
+#include "WmReadings.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -16,6 +17,10 @@
 namespace {
 
 constexpr int SnapDistance = 10;
+// How often the pointer's buttons are looked at while a window manager's own move may have
+// refused or misplaced a snap.
+constexpr int ReleasePollMs = 50;
+constexpr Qt::WindowStates Sized = Qt::WindowMaximized | Qt::WindowFullScreen;
 
 }  // namespace
 
@@ -27,6 +32,8 @@ TWindowPlacement::TWindowPlacement(QWidget &Window, QSize OuterGuess) : Window(W
     FitLater.setInterval(0);
     connect(&SnapLater, &QTimer::timeout, this, &TWindowPlacement::SnapToScreen);
     connect(&FitLater, &QTimer::timeout, this, &TWindowPlacement::FitToDesktop);
+    ReleaseWatch.setInterval(ReleasePollMs);
+    connect(&ReleaseWatch, &QTimer::timeout, this, &TWindowPlacement::SnapOnceReleased);
 }
 
 void TWindowPlacement::Start()
@@ -83,12 +90,41 @@ void TWindowPlacement::StateChanged(Qt::WindowStates From)
 {
     // A snap still to come read the window as it was before the change.
     SnapLater.stop();
-    Moves.StateChanged(From, Window.windowState());
+    ReleaseWatch.stop();
+    if (StatesDropped)
+        From &= ~Sized;
+    StatesDropped = false;
+    Moves.StateChanged(From, Window.windowState(), CoversWorkArea());
+}
+
+Qt::WindowStates TWindowPlacement::State() const
+{
+    return StatesDropped ? Window.windowState() & ~Sized : Window.windowState();
+}
+
+void TWindowPlacement::ReadStates()
+{
+    const QWindow *Handle = Window.windowHandle();
+    const auto Server = Handle != nullptr ? ReadServerWindow(*Handle) : std::nullopt;
+    if (!Server)
+        return;
+    const Qt::WindowStates Known = Window.windowState();
+    // Only a state the toolkit holds can be one it has missed the end of.
+    const bool Dropped = (Known & Sized) && Server->Normal;
+    if (Dropped == StatesDropped)
+        return;
+    SnapLater.stop();
+    ReleaseWatch.stop();
+    StatesDropped = Dropped;
+    Moves.StateChanged(Dropped ? Known : Known & ~Sized, State(), CoversWorkArea());
 }
 
 bool TWindowPlacement::Resized()
 {
     Moves.Resized(Window.pos());
+    // Maximised and full screen, the size is the window manager's.
+    if (State() != Qt::WindowNoState)
+        return true;
     // Where no window manager holds the size to its bounds, the window does it itself.
     const QSize Bounded = Window.size().boundedTo(Window.maximumSize()).expandedTo(Window.minimumSize());
     if (Bounded == Window.size())
@@ -103,6 +139,22 @@ QRect TWindowPlacement::Frame() const
     // last move or resize, which may be one the window manager was still building.
     const QWindow *Handle = Window.windowHandle();
     return Handle != nullptr ? Handle->frameGeometry() : Window.frameGeometry();
+}
+
+const QScreen *TWindowPlacement::ScreenOf(const QRect &Outer) const
+{
+    const QScreen *On = QGuiApplication::screenAt(Outer.center());
+    return On != nullptr ? On : Window.screen();
+}
+
+bool TWindowPlacement::CoversWorkArea() const
+{
+    const QRect Outer = Frame();
+    const QScreen *On = ScreenOf(Outer);
+    if (On == nullptr)
+        return false;
+    const QSize Area = On->availableGeometry().size();
+    return Outer.width() >= Area.width() && Outer.height() >= Area.height();
 }
 
 bool TWindowPlacement::FrameKnown() const
@@ -123,6 +175,13 @@ QPoint TWindowPlacement::CentreOnScreen()
 
 void TWindowPlacement::NativeEvent(const QByteArray &EventType, void *Message)
 {
+    // A window manager that takes the last state off a window may delete the property rather
+    // than empty it, which the toolkit does not read as a change: the window then reads it
+    // itself, once the toolkit has had its turn at the event.
+    if (EventType == "xcb_generic_event_t" &&
+        (static_cast<const xcb_generic_event_t *>(Message)->response_type & ~0x80) == XCB_PROPERTY_NOTIFY &&
+        IsStateProperty(static_cast<const xcb_property_notify_event_t *>(Message)->atom))
+        QTimer::singleShot(0, this, &TWindowPlacement::ReadStates);
     // The window manager tells the frame's extents in a property of the window, which the
     // toolkit reads but does not announce: looked at once the toolkit has read the property.
     if (CentreGuessed && EventType == "xcb_generic_event_t" &&
@@ -185,17 +244,42 @@ void TWindowPlacement::Moved()
 
 void TWindowPlacement::SnapToScreen()
 {
-    if (Window.windowState() != Qt::WindowNoState || !Window.isVisible())
+    if (State() != Qt::WindowNoState || !Window.isVisible() || Moves.Settling())
         return;
+    QWindow *Handle = Window.windowHandle();
+    if (Handle == nullptr)
+        return;
+    // The window manager may have changed the state or the size already, its events still on
+    // their way: a snap now would send the size the window had.
+    if (const auto Server = ReadServerWindow(*Handle)) {
+        const QSize Size = Window.size() * Handle->devicePixelRatio();
+        if (!Server->Normal || std::abs(Server->Size.width() - Size.width()) > 1 ||
+            std::abs(Server->Size.height() - Size.height()) > 1)
+            return;
+    }
     const QRect Outer = Frame();
-    const QScreen *On = QGuiApplication::screenAt(Outer.center());
-    if (On == nullptr)
-        On = Window.screen();
+    const QScreen *On = ScreenOf(Outer);
     if (On == nullptr)
         return;
-    const QPoint To = SnapToEdges(Outer, On->geometry(), On->availableGeometry(), SnapDistance);
-    if (To != Outer.topLeft())
-        MoveFrameTo(To);
+    // While the window manager moves the window itself, it may refuse the snap or place it
+    // otherwise; once the button is up, the window is looked at again.
+    if (PointerButtonHeld())
+        ReleaseWatch.start();
+    const QPoint To = SnapToEdges(Outer, On->availableGeometry(), SnapDistance);
+    if (To == Outer.topLeft())
+        return;
+    SnapLater.stop();
+    // The client area's place, not the frame's: a window manager whose frame has borders it
+    // does not draw counts them in where it is told the frame's place, but not the client's.
+    Handle->setPosition(To + (Window.geometry().topLeft() - Outer.topLeft()));
+}
+
+void TWindowPlacement::SnapOnceReleased()
+{
+    if (PointerButtonHeld())
+        return;
+    ReleaseWatch.stop();
+    SnapToScreen();
 }
 
 void TWindowPlacement::WatchScreen(QScreen *Screen)
@@ -212,18 +296,19 @@ void TWindowPlacement::ScreensChanged()
 
 void TWindowPlacement::FitToDesktop()
 {
-    // The window can grow to what all screens together can show, and no further: that bounds
+    // The window can grow to what all screens together show, and no further: that bounds
     // the backing store and every image drawn at device resolution.
     QRect Desktop;
     std::vector<QRect> Areas;
     for (const QScreen *Screen : QGuiApplication::screens()) {
-        Desktop |= Screen->availableGeometry();
+        // Whole screens, not their work areas: a full-screen window covers the panels.
+        Desktop |= Screen->geometry();
         Areas.push_back(Screen->availableGeometry());
     }
     if (Desktop.isEmpty())
         return;
     Window.setMaximumSize(Desktop.size());
-    if (!Window.isVisible() || Window.windowState() != Qt::WindowNoState || Moves.Settling())
+    if (!Window.isVisible() || State() != Qt::WindowNoState || Moves.Settling())
         return;
     if (const auto To = BroughtBackOnScreen(Frame(), Areas))
         MoveFrameTo(*To);

@@ -35,13 +35,21 @@ public:
     void Moved();
 
 private:
+    // The window's state, less what the window manager has taken off unbeknown to the toolkit.
+    Qt::WindowStates State() const;
+    void ReadStates();
     QRect Frame() const;
     bool FrameKnown() const;
+    // The screen that holds the middle of Outer, or the window's own.
+    const QScreen *ScreenOf(const QRect &Outer) const;
+    // Whether the frame is as large as a maximised window's.
+    bool CoversWorkArea() const;
     // Where the frame was sent.
     QPoint CentreOnScreen();
     void CentreOnceFrameKnown();
     void MoveFrameTo(const QPoint &To);
     void SnapToScreen();
+    void SnapOnceReleased();
     void WatchScreen(QScreen *Screen);
     void ScreensChanged();
     void FitToDesktop();
@@ -51,11 +59,14 @@ private:
     bool Centred = false;
     // Until the window manager has told the frame's extents, the centring was a guess.
     bool CentreGuessed = false;
+    // The toolkit still holds a maximised or full-screen state the window manager has ended.
+    bool StatesDropped = false;
     QSize SizeWhenCentred;
     QPoint GuessedAt;
     // Both run once the event at hand has been handled whole; a second start before then is
     // the same run.
     QTimer SnapLater;
     QTimer FitLater;
+    QTimer ReleaseWatch;
     TSnapGate Moves;
 };

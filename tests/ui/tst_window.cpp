@@ -30,11 +30,16 @@ struct TMoveStep {
     enum { State, Resize, Move } Kind;
     Qt::WindowStates From, To;
     QPoint At;
-    bool Snaps = false;
+    // A move: whether it snaps; a change of state: whether the window still covers the work
+    // area as it comes.
+    bool Flag = false;
 };
 Q_DECLARE_METATYPE(std::vector<TMoveStep>)
 
-TMoveStep StateStep(Qt::WindowStates From, Qt::WindowStates To) { return {TMoveStep::State, From, To, {}, false}; }
+TMoveStep StateStep(Qt::WindowStates From, Qt::WindowStates To, bool StillSized = false)
+{
+    return {TMoveStep::State, From, To, {}, StillSized};
+}
 TMoveStep ResizeAt(int X, int Y) { return {TMoveStep::Resize, {}, {}, {X, Y}, false}; }
 TMoveStep MoveTo(int X, int Y, bool Snaps) { return {TMoveStep::Move, {}, {}, {X, Y}, Snaps}; }
 
@@ -324,29 +329,52 @@ private slots:
         QCOMPARE(Name(Form->PBFrame), QStringLiteral("Animation"));
     }
 
-    void snapsToScreenAndWorkAreaEdges_data()
+    void snapsToTheWorkAreaEdges_data()
     {
         QTest::addColumn<QRect>("Frame");
+        QTest::addColumn<QRect>("WorkArea");
         QTest::addColumn<QPoint>("Expected");
-        // Screen 0,0 1000x800; work area leaves a 40-pixel task bar at the bottom.
-        QTest::newRow("far from every edge stays") << QRect(100, 100, 300, 200) << QPoint(100, 100);
-        QTest::newRow("9 from the left snaps") << QRect(9, 100, 300, 200) << QPoint(0, 100);
-        QTest::newRow("10 from the left stays") << QRect(10, 100, 300, 200) << QPoint(10, 100);
-        QTest::newRow("just past the left snaps") << QRect(-5, 100, 300, 200) << QPoint(0, 100);
-        QTest::newRow("near the top snaps") << QRect(100, 3, 300, 200) << QPoint(100, 0);
-        QTest::newRow("near the right snaps") << QRect(695, 100, 300, 200) << QPoint(700, 100);
-        QTest::newRow("near the task bar snaps to it") << QRect(100, 555, 300, 200) << QPoint(100, 560);
-        QTest::newRow("near the screen bottom is past the work area") << QRect(100, 598, 300, 200) << QPoint(100, 598);
-        QTest::newRow("taller than the work area keeps its top on the screen")
-            << QRect(100, -12, 300, 780) << QPoint(100, -12);
-        QTest::newRow("wider than the work area keeps its left on the screen")
-            << QRect(-15, 100, 1010, 200) << QPoint(-15, 100);
+        // A screen of 1000 x 800 with a 40-pixel panel at the bottom, then at the other sides.
+        const QRect Bottom(0, 0, 1000, 760);
+        const QRect Top(0, 30, 1000, 770);
+        const QRect Left(50, 0, 950, 800);
+        const QRect Right(0, 0, 960, 800);
+        const QRect Free(0, 0, 1000, 800);
+        QTest::newRow("far from every edge stays") << QRect(100, 100, 300, 200) << Bottom << QPoint(100, 100);
+        QTest::newRow("9 from the left snaps") << QRect(9, 100, 300, 200) << Bottom << QPoint(0, 100);
+        QTest::newRow("10 from the left stays") << QRect(10, 100, 300, 200) << Bottom << QPoint(10, 100);
+        QTest::newRow("just past the left snaps") << QRect(-5, 100, 300, 200) << Bottom << QPoint(0, 100);
+        QTest::newRow("near the top snaps") << QRect(100, 3, 300, 200) << Bottom << QPoint(100, 0);
+        QTest::newRow("near the right snaps") << QRect(695, 100, 300, 200) << Bottom << QPoint(700, 100);
+        QTest::newRow("near the panel snaps to it") << QRect(100, 555, 300, 200) << Bottom << QPoint(100, 560);
+        QTest::newRow("near the screen bottom is past the work area")
+            << QRect(100, 598, 300, 200) << Bottom << QPoint(100, 598);
+        QTest::newRow("near a free bottom snaps to the screen's") << QRect(100, 595, 300, 200) << Free
+                                                                  << QPoint(100, 600);
+        QTest::newRow("near a top panel snaps below it") << QRect(100, 36, 300, 200) << Top << QPoint(100, 30);
+        QTest::newRow("just under a top panel snaps below it") << QRect(100, 24, 300, 200) << Top
+                                                               << QPoint(100, 30);
+        // What a window manager has snapped by itself to the same place is not moved again.
+        QTest::newRow("flush with a top panel stays") << QRect(100, 30, 300, 200) << Top << QPoint(100, 30);
+        QTest::newRow("flush with the bottom panel stays") << QRect(100, 560, 300, 200) << Bottom << QPoint(100, 560);
+        QTest::newRow("near a left panel snaps beside it") << QRect(45, 100, 300, 200) << Left << QPoint(50, 100);
+        QTest::newRow("near a right panel snaps beside it") << QRect(655, 100, 300, 200) << Right
+                                                            << QPoint(660, 100);
+        QTest::newRow("the corner by two panels") << QRect(52, 34, 300, 200) << QRect(50, 30, 950, 770)
+                                                  << QPoint(50, 30);
+        QTest::newRow("taller than the work area keeps its top in it")
+            << QRect(100, -12, 300, 780) << Bottom << QPoint(100, -12);
+        QTest::newRow("taller than below a top panel snaps its top, not its bottom")
+            << QRect(100, 25, 300, 780) << Top << QPoint(100, 30);
+        QTest::newRow("wider than the work area keeps its left in it")
+            << QRect(-15, 100, 1010, 200) << Bottom << QPoint(-15, 100);
     }
-    void snapsToScreenAndWorkAreaEdges()
+    void snapsToTheWorkAreaEdges()
     {
         QFETCH(QRect, Frame);
+        QFETCH(QRect, WorkArea);
         QFETCH(QPoint, Expected);
-        QCOMPARE(SnapToEdges(Frame, QRect(0, 0, 1000, 800), QRect(0, 0, 1000, 760), 10), Expected);
+        QCOMPARE(SnapToEdges(Frame, WorkArea, 10), Expected);
     }
 
     void snapsOnlyTheUsersMoves_data()
@@ -355,24 +383,59 @@ private slots:
         constexpr Qt::WindowStates Normal = Qt::WindowNoState;
         constexpr Qt::WindowStates Maximised = Qt::WindowMaximized;
         constexpr Qt::WindowStates Minimised = Qt::WindowMinimized;
-        // The orders below are openbox's, as the toolkit delivers them.
+        constexpr Qt::WindowStates FullScreen = Qt::WindowFullScreen;
+        constexpr bool Sized = true;
+        // Each order as the toolkit delivers it from the window managers named.
         QTest::newRow("a drag") << std::vector{ResizeAt(361, 266), MoveTo(300, 200, true), MoveTo(5, 200, true)};
         QTest::newRow("a drag on the left edge") << std::vector{ResizeAt(250, 266), MoveTo(250, 266, false)};
-        QTest::newRow("maximising") << std::vector{ResizeAt(361, 266), StateStep(Normal, Maximised),
-                                                   MoveTo(0, 0, false), ResizeAt(362, 267), MoveTo(0, 0, true)};
-        // The moves before the resize still carry the maximised size.
-        QTest::newRow("restoring") << std::vector{ResizeAt(362, 267), StateStep(Maximised, Normal),
-                                                  MoveTo(361, 266, false), MoveTo(0, 0, false),
-                                                  ResizeAt(361, 266), MoveTo(361, 266, false), MoveTo(5, 5, true)};
-        QTest::newRow("full screen and back") << std::vector{
-            StateStep(Normal, Qt::WindowFullScreen), MoveTo(0, 0, false), ResizeAt(0, 0),
-            StateStep(Qt::WindowFullScreen, Normal), MoveTo(3, 3, false), ResizeAt(361, 266), MoveTo(3, 3, true)};
+        // openbox, kwin, mutter, metacity.
+        QTest::newRow("maximising, the state first") << std::vector{
+            ResizeAt(361, 266), StateStep(Normal, Maximised), MoveTo(0, 0, false), ResizeAt(362, 267),
+            MoveTo(0, 0, false)};
+        // xfwm4, icewm, fluxbox: the window is still normal as far as it has heard; the snap
+        // asks the server, which has it maximised.
+        QTest::newRow("maximising, the resize first") << std::vector{
+            ResizeAt(5, 305), MoveTo(0, 0, true), StateStep(Normal, Maximised, Sized), MoveTo(0, 0, false)};
+        // openbox (wmctrl): the moves before the resize still carry the maximised size.
+        QTest::newRow("restoring, the state first") << std::vector{
+            ResizeAt(362, 267), StateStep(Maximised, Normal, Sized), MoveTo(361, 266, false), MoveTo(0, 0, false),
+            ResizeAt(361, 266), MoveTo(361, 266, false), MoveTo(5, 5, true)};
+        // kwin, and openbox on a double click.
+        QTest::newRow("restoring, the state first, then resize and move") << std::vector{
+            StateStep(Maximised, Normal, Sized), ResizeAt(0, 0), MoveTo(400, 300, true), MoveTo(5, 5, true)};
+        // xfwm4, mutter, metacity, icewm.
+        QTest::newRow("restoring, the resize first") << std::vector{
+            StateStep(Normal, Maximised), ResizeAt(0, 0), ResizeAt(0, 0), MoveTo(400, 300, false),
+            StateStep(Maximised, Normal), MoveTo(5, 5, true)};
+        // fluxbox: a move at the maximised size, the state, then the resize.
+        QTest::newRow("restoring, a move, the state, the resize") << std::vector{
+            MoveTo(0, 0, false), StateStep(Maximised, Normal, Sized), ResizeAt(0, 0), MoveTo(0, 300, true)};
+        QTest::newRow("full screen and back, the state first") << std::vector{
+            StateStep(Normal, FullScreen), MoveTo(0, 0, false), ResizeAt(0, 0), StateStep(FullScreen, Normal, Sized),
+            MoveTo(3, 3, false), ResizeAt(361, 266), MoveTo(3, 3, true)};
+        // xfwm4, icewm.
+        QTest::newRow("full screen and back, the resize first") << std::vector{
+            ResizeAt(305, 34), MoveTo(0, 0, true), StateStep(Normal, FullScreen, Sized), ResizeAt(-5, -29),
+            MoveTo(300, 5, false), StateStep(FullScreen, Normal), MoveTo(7, 400, true)};
+        // fluxbox deletes the state's property as it ends full screen, which the toolkit misses;
+        // the window reads the property itself and tells the gate, before or after the resize.
+        QTest::newRow("full screen ended unbeknown to the toolkit, before the resize") << std::vector{
+            StateStep(Normal, FullScreen), ResizeAt(0, 0), MoveTo(0, -19, false), StateStep(FullScreen, Normal, Sized),
+            ResizeAt(0, -19), MoveTo(361, 266, true)};
+        QTest::newRow("full screen ended unbeknown to the toolkit, after the resize") << std::vector{
+            StateStep(Normal, FullScreen), ResizeAt(0, 0), ResizeAt(0, -19), MoveTo(361, 266, false),
+            StateStep(FullScreen, Normal), MoveTo(7, 300, true)};
+        // The toolkit's own word on a change the window has read already changes nothing.
+        QTest::newRow("a restore heard twice") << std::vector{
+            StateStep(Normal, Maximised), ResizeAt(0, 0), StateStep(Maximised, Normal, Sized), StateStep(Normal, Normal),
+            MoveTo(5, 5, false), ResizeAt(400, 300), MoveTo(5, 5, true)};
         // Nothing resizes the window after these: the next drag is the user's.
         QTest::newRow("minimised and back") << std::vector{ResizeAt(361, 266), StateStep(Normal, Minimised),
-                                                           StateStep(Minimised, Normal), MoveTo(5, 5, true)};
+                                                           MoveTo(5, 5, false), StateStep(Minimised, Normal),
+                                                           MoveTo(5, 5, true)};
         QTest::newRow("minimised while maximised and back") << std::vector{
             ResizeAt(0, 0), StateStep(Maximised, Maximised | Minimised), StateStep(Maximised | Minimised, Maximised),
-            MoveTo(5, 5, true)};
+            MoveTo(5, 5, false), ResizeAt(400, 300), StateStep(Maximised, Normal), MoveTo(5, 5, true)};
     }
     void snapsOnlyTheUsersMoves()
     {
@@ -381,11 +444,11 @@ private slots:
         for (std::size_t I = 0; I < Steps.size(); ++I) {
             const TMoveStep &Step = Steps[I];
             if (Step.Kind == TMoveStep::State)
-                Gate.StateChanged(Step.From, Step.To);
+                Gate.StateChanged(Step.From, Step.To, Step.Flag);
             else if (Step.Kind == TMoveStep::Resize)
                 Gate.Resized(Step.At);
             else
-                QVERIFY2(Gate.MoveSnaps(Step.At) == Step.Snaps, qPrintable(QStringLiteral("step %1").arg(I)));
+                QVERIFY2(Gate.MoveSnaps(Step.At) == Step.Flag, qPrintable(QStringLiteral("step %1").arg(I)));
         }
     }
 

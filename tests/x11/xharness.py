@@ -1,7 +1,9 @@
 """Runs the built program in a real X server (Xvfb) and drives it with real input."""
 
 import os
+import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -112,25 +114,63 @@ class XServer:
         self.proc.wait(timeout=10)
 
 
-class WindowManager:
-    """openbox on a server, ready once it has managed a window."""
+# The window managers of Debian 12 the desktop tests run under, each headless in its default
+# configuration, with what it needs to start without a session: a private D-Bus where it asks
+# for one, and no compositing where it would do it by default.
+WINDOW_MANAGERS = {
+    "openbox": ["openbox"],
+    "xfwm4": ["dbus-run-session", "--", "xfwm4", "--compositor=off"],
+    "kwin": ["dbus-run-session", "--", "kwin_x11", "--replace"],
+    "mutter": ["dbus-run-session", "--", "mutter", "--x11", "--replace"],
+    "metacity": ["metacity", "--replace"],
+    "icewm": ["icewm"],
+    "fluxbox": ["fluxbox"],
+}
 
-    def __init__(self, server):
+# The bars icewm and fluxbox show of their own, turned off so that a test chooses its panel.
+OWN_BARS_OFF = {
+    "icewm": (".icewm/preferences", "ShowTaskBar=0\n"),
+    "fluxbox": (".fluxbox/init", "session.screen0.toolbar.visible: false\n"),
+}
+
+
+class WindowManager:
+    """A window manager on a server, ready once it has managed a window. Its home and XDG
+    folders are its own, made for it and removed after it."""
+
+    def __init__(self, server, name="openbox", own_bars=False):
         self.server = server
-        self.proc = subprocess.Popen(["openbox"], env=server.env, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
-        # openbox announces itself on the root window before it has finished starting, and a
-        # window mapped in between is never managed, nor shown: no property tells when that
-        # is over, a window it has managed does.
-        if not wait_until(self._manages_a_probe, timeout=60, step=0):
+        self.name = name
+        self.home = tempfile.TemporaryDirectory(prefix="zelgo-wm-")
+        home = self.home.name
+        env = dict(server.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"),
+                   XDG_RUNTIME_DIR=os.path.join(home, "run"))
+        os.mkdir(env["XDG_RUNTIME_DIR"], 0o700)
+        if not own_bars and name in OWN_BARS_OFF:
+            path, text = OWN_BARS_OFF[name]
+            os.makedirs(os.path.dirname(os.path.join(home, path)), exist_ok=True)
+            with open(os.path.join(home, path), "w") as f:
+                f.write(text)
+        self.log = tempfile.TemporaryFile()
+        # A session of its own, so that stopping it stops the D-Bus daemon it started too.
+        self.proc = subprocess.Popen(WINDOW_MANAGERS[name], env=env, stdout=self.log, stderr=subprocess.STDOUT,
+                                     start_new_session=True)
+        # A window manager may announce itself on the root window before it has finished
+        # starting, and a window mapped in between is never managed, nor shown: no property
+        # tells when that is over, a window it has managed does.
+        if not wait_until(self._manages_a_probe, timeout=90, step=0):
+            output = self.output()
             self.stop()
-            raise RuntimeError("openbox did not start")
+            raise RuntimeError("%s did not start: %s" % (name, output))
 
     def _clients(self):
         out = self.server.run("xprop", "-root", "_NET_CLIENT_LIST", check=False)
         return "window id" in out and out.partition("#")[2].split()
 
     def _manages_a_probe(self):
+        if self.proc.poll() is not None:
+            return False
         probe = subprocess.Popen(["xmessage", "-name", "zelgo-test-probe", "probe"], env=self.server.env,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
@@ -140,6 +180,44 @@ class WindowManager:
             probe.kill()
             probe.wait()
             wait_until(lambda: not self._clients())
+
+    def output(self):
+        self.log.seek(0)
+        return self.log.read().decode(errors="replace")[-2000:]
+
+    def stop(self):
+        if self.proc.poll() is None:
+            os.killpg(self.proc.pid, signal.SIGTERM)
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.proc.pid, signal.SIGKILL)
+                self.proc.wait()
+        self.log.close()
+        self.home.cleanup()
+
+
+class Panel:
+    """A dock along the top or bottom edge that reserves height pixels of the screen, there once
+    the window manager has taken it out of the work area."""
+
+    def __init__(self, server, edge, height):
+        self.server = server
+        self.edge, self.height = edge, height
+        self.proc = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "panel.py"), edge,
+                                      str(height)], env=server.env)
+        if not wait_until(lambda: self.work_area() == self.expected_work_area(), timeout=30):
+            self.stop()
+            raise RuntimeError("the panel did not reserve its edge: work area %s" % (self.work_area(),))
+
+    def expected_work_area(self):
+        width, height = SCREEN
+        return (0, self.height, width, height - self.height) if self.edge == "top" else \
+            (0, 0, width, height - self.height)
+
+    def work_area(self):
+        out = self.server.run("xprop", "-root", "_NET_WORKAREA", check=False)
+        return "=" in out and tuple(int(v) for v in out.split("=", 1)[1].split(",")[:4])
 
     def stop(self):
         self.proc.terminate()

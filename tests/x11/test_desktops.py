@@ -1,0 +1,244 @@
+"""The built program under one of the window managers people run (ZELGO_WM), with or without a
+panel along an edge (ZELGO_PANEL: none, top or bottom): real drags on the title bar and moves
+asked of the window manager snap the frame to the work area before and after every change of
+state; maximise and restore both ways, full screen and back, minimise and back hold; no title
+bar ends under the panel or above the screen."""
+
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from xharness import SCREEN, Panel, Program, WindowManager, XServer, wait_until  # noqa: E402
+
+BINARY = os.environ["ZELGO_BINARY"]
+WM = os.environ.get("ZELGO_WM", "openbox")
+PANEL = os.environ.get("ZELGO_PANEL", "none")
+PANEL_HEIGHT = 30
+
+CLIENT = (556, 467)
+MAXIMISED = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}
+FULL_SCREEN = "_NET_WM_STATE_FULLSCREEN"
+# Longer than any window manager's double-click time.
+CLICK_GAP = 0.8
+# fluxbox shades a window on a double click on its title bar; icewm with a panel along the
+# bottom takes no double click on a maximised window's title, a plain client's neither.
+DOUBLE_CLICK_MAXIMISES = WM != "fluxbox" and not (WM == "icewm" and PANEL == "bottom")
+# fluxbox with a panel, and icewm with one along the bottom, let no window be dragged once it
+# has been full screen, a plain client neither: the window is moved by asking instead.
+DRAGS_AFTER_FULL_SCREEN = not (WM == "fluxbox" and PANEL != "none" or WM == "icewm" and PANEL == "bottom")
+
+
+class DesktopsTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = XServer()
+        try:
+            cls.wm = WindowManager(cls.server, WM)
+        except Exception:
+            cls.server.stop()
+            raise
+        cls.panel = Panel(cls.server, PANEL, PANEL_HEIGHT) if PANEL != "none" else None
+        width, height = SCREEN
+        cls.area = cls.panel.expected_work_area() if cls.panel else (0, 0, width, height)
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.panel:
+            cls.panel.stop()
+        cls.wm.stop()
+        cls.server.stop()
+
+    def setUp(self):
+        self.released = 0.0
+        self.server.move_pointer(5, 5)
+        self.app = Program(self.server, BINARY)
+        self.assertTrue(wait_until(lambda: self.app.frame_extents() != (0, 0, 0, 0)), "%s gave no frame" % WM)
+        # Placed once the window manager has told the frame: what a person meets is the
+        # settled window.
+        wait_until(self.app.frame_centred)
+
+    def tearDown(self):
+        self.assertTrue(self.app.alive(), self.app.output())
+        self.app.close()
+
+    # What a person does.
+
+    def move_frame(self, x, y, snapped):
+        if WM != "fluxbox":
+            self.app.move_frame(x, y)
+            return
+        # fluxbox grows a window by its title's height at every move asked with
+        # _NET_MOVERESIZE_WINDOW, the program's or any other; a plain request moves the client
+        # area where the window's gravity says, as fluxbox reads it: the other way round once
+        # when it has read it otherwise.
+        left, _, top, _ = self.app.frame_extents()
+        static = "Static" in self.app.prop("WM_NORMAL_HINTS")
+        for gravity in (static, not static):
+            self.server.run("xdotool", "windowmove", self.app.window, str(x + left if gravity else x),
+                            str(y + top if gravity else y))
+            if wait_until(lambda: self.app.frame()[:2] in ((x, y), snapped), timeout=3):
+                return
+
+    def title_point(self):
+        """A point on the title bar, low on it: a pointer that reaches the top of the screen
+        maximises the window under some window managers."""
+        left, top, width, _ = self.app.frame()
+        _, _, title, _ = self.app.frame_extents()
+        return left + width // 3, top + max(title // 2, title - 8)
+
+    def press(self, x, y, *then):
+        # A press soon after the last release would make a double click of the two.
+        wait_until(lambda: time.monotonic() - self.released > CLICK_GAP, step=0.02)
+        self.server.run("xdotool", "mousemove", str(x), str(y), *then)
+        self.released = time.monotonic()
+
+    def drag_frame(self, x, y):
+        """Drags the title bar so that the frame's top left would go to x, y, and lets go;
+        where the frame was let go."""
+        for _ in range(3):
+            start = self.app.frame()[:2]
+            at = self.drag_once(x, y)
+            # A window manager that took the press for something else (fluxbox right after
+            # leaving full screen) moved nothing: a person tries again.
+            if at[:2] != start:
+                return at
+        return at
+
+    def drag_once(self, x, y):
+        left, top, _, _ = self.app.frame()
+        start_x, start_y = self.title_point()
+        self.press(start_x, start_y, "mousedown", "1")
+        # Some window managers start the move at the first motion and count from there.
+        self.server.run("xdotool", "mousemove", str(start_x), str(start_y + 1))
+        steps = 8
+        for step in range(1, steps + 1):
+            self.server.run("xdotool", "mousemove", str(start_x + (x - left) * step // steps),
+                            str(start_y + (y - top) * step // steps))
+
+        # Held until the window manager has moved the frame there or, snapping it by itself,
+        # by the edge; window managers that drop motions are led the rest of the way.
+        def arrived():
+            at = self.app.frame()
+            return abs(at[0] - x) < 10 and abs(at[1] - y) < 10
+
+        for _ in range(4):
+            if wait_until(arrived, timeout=2) or self.app.frame()[:2] == (left, top):
+                break
+            at = self.app.frame()
+            self.server.run("xdotool", "mousemove_relative", "--", str(x - at[0]), str(y - at[1]))
+        at = self.app.frame()
+        self.server.run("xdotool", "mouseup", "1")
+        self.released = time.monotonic()
+        self.server.move_pointer(SCREEN[0] // 2, SCREEN[1] - 3)
+        return at
+
+    def toggle(self, *states):
+        self.server.run("wmctrl", "-i", "-r", self.app.window, "-b", "toggle," + ",".join(states))
+
+    def double_click_title(self):
+        self.press(*self.title_point(), "click", "--repeat", "2", "--delay", "80", "1")
+        self.server.move_pointer(SCREEN[0] // 2, SCREEN[1] - 3)
+
+    # What is judged.
+
+    def near_edges(self):
+        """(where the frame is put, where it snaps to) once for each edge of the work area."""
+        left, top, width, height = self.area
+        _, _, frame_width, frame_height = self.app.frame()
+        right, bottom = left + width - frame_width, top + height - frame_height
+        return [((left + 6, 300), (left, 300)), ((400, top + 4), (400, top)),
+                ((right - 5, 300), (right, 300)), ((300, bottom - 7), (300, bottom))]
+
+    def assert_frame_at(self, place, what):
+        self.assertTrue(wait_until(lambda: self.app.frame()[:2] == place),
+                        "%s under %s: frame at %s, not %s" % (what, WM, self.app.frame(), place))
+
+    def assert_snaps(self, what, edge=0, how="drag"):
+        put, snapped = self.near_edges()[edge]
+        if how == "drag":
+            # A drag ends where the pointer let the frame go; along the edge, that is where
+            # the frame stays.
+            at = self.drag_frame(*put)
+            snapped = (snapped[0], at[1]) if edge in (0, 2) else (at[0], snapped[1])
+        else:
+            self.move_frame(*put, snapped)
+        self.assert_frame_at(snapped, "%s, %s" % (what, how))
+        self.assert_title_on_the_work_area()
+
+    def assert_title_on_the_work_area(self):
+        left, top, width, height = self.area
+        frame = self.app.frame()
+        self.assertGreaterEqual(frame[1], top, "title bar under the panel or above the screen: %s" % (frame,))
+        self.assertLessEqual(frame[1] + frame[3], top + height, frame)
+
+    def assert_normal(self, what):
+        self.assertTrue(wait_until(lambda: not self.app.state() & (MAXIMISED | {FULL_SCREEN, "_NET_WM_STATE_HIDDEN"})
+                                   and self.app.refresh_geometry()[2:] == CLIENT),
+                        "%s under %s: %s, %s" % (what, WM, self.app.state(), self.app.frame()))
+        self.assert_title_on_the_work_area()
+
+    def assert_maximised(self, what):
+        left, top, width, height = self.area
+
+        def fills_the_work_area():
+            x, y, w, h = self.app.refresh_geometry()
+            # The client area, inside the work area and nearly all of it: the frame's borders
+            # go beyond the screen under some window managers, and its title takes the rest.
+            return (self.app.state() >= MAXIMISED and x >= left and y >= top and x + w <= left + width
+                    and y + h <= top + height and w >= width - 12 and h >= height - 60)
+
+        self.assertTrue(wait_until(fills_the_work_area), "%s under %s: %s, client %s" % (
+            what, WM, self.app.state(), self.app.refresh_geometry()))
+
+    def assert_full_screen(self):
+        self.assertTrue(wait_until(lambda: FULL_SCREEN in self.app.state() and
+                                   self.app.refresh_geometry() == (0, 0) + SCREEN),
+                        "full screen under %s: %s, client %s" % (WM, self.app.state(), self.app.refresh_geometry()))
+
+    # The cases.
+
+    def test_moves_snap_to_every_edge_of_the_work_area(self):
+        for edge in range(4):
+            with self.subTest(edge=edge):
+                self.assert_snaps("a drag", edge)
+                self.assert_snaps("a move", (edge + 1) % 4, how="move")
+
+    def test_maximise_and_restore_then_moves_snap(self):
+        ways = ["wmctrl"] + (["double click"] if DOUBLE_CLICK_MAXIMISES else [])
+        for way in ways:
+            with self.subTest(way=way):
+                self.assert_snaps("before maximising", 0)
+                before = self.app.frame()[:2]
+                for _ in range(2):
+                    self.toggle("maximized_vert", "maximized_horz") if way == "wmctrl" else self.double_click_title()
+                    self.assert_maximised(way)
+                    self.toggle("maximized_vert", "maximized_horz") if way == "wmctrl" else self.double_click_title()
+                    self.assert_normal("restored by " + way)
+                    self.assert_frame_at(before, "restored by " + way)
+                self.assert_snaps("after restoring by " + way, 1)
+                self.assert_snaps("after restoring by " + way, 2, how="move")
+
+    def test_full_screen_fills_the_screen_and_comes_back(self):
+        self.assert_snaps("before full screen", 1)
+        for _ in range(2):
+            self.toggle("fullscreen")
+            self.assert_full_screen()
+            self.toggle("fullscreen")
+            self.assert_normal("back from full screen")
+        self.assert_snaps("after full screen", 3, how="drag" if DRAGS_AFTER_FULL_SCREEN else "move")
+        self.assert_snaps("after full screen", 0, how="move")
+
+    def test_minimise_and_back_then_moves_snap(self):
+        self.server.run("xdotool", "windowminimize", self.app.window)
+        self.assertTrue(wait_until(lambda: "_NET_WM_STATE_HIDDEN" in self.app.state() or
+                                   "Iconic" in self.app.prop("WM_STATE")), self.app.state())
+        self.server.run("wmctrl", "-i", "-a", self.app.window)
+        self.assert_normal("back from minimised")
+        self.assert_snaps("after minimising", 2)
+        self.assert_snaps("after minimising", 3, how="move")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,95 @@
+#include "WmReadings.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+constexpr std::array<std::string_view, 4> NotNormal{"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+                                                    "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN"};
+constexpr std::uint32_t MaxStates = 64;
+
+struct TFree {
+    void operator()(void *P) const { std::free(P); }
+};
+template <typename T>
+using TReply = std::unique_ptr<T, TFree>;
+
+xcb_connection_t *Connection()
+{
+    const auto *X11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return X11 != nullptr ? X11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t *C, std::string_view Name)
+{
+    const TReply<xcb_intern_atom_reply_t> Reply(
+        xcb_intern_atom_reply(C, xcb_intern_atom(C, 0, static_cast<std::uint16_t>(Name.size()), Name.data()), nullptr));
+    return Reply != nullptr ? Reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+xcb_atom_t StateAtom(xcb_connection_t *C)
+{
+    // Made once: atoms live as long as the server.
+    static const xcb_atom_t State = Atom(C, "_NET_WM_STATE");
+    return State;
+}
+
+}  // namespace
+
+bool IsStateProperty(std::uint32_t Atom)
+{
+    xcb_connection_t *C = Connection();
+    return C != nullptr && Atom == StateAtom(C);
+}
+
+std::optional<TServerWindow> ReadServerWindow(const QWindow &Window)
+{
+    xcb_connection_t *C = Connection();
+    if (C == nullptr || Window.handle() == nullptr)
+        return std::nullopt;
+    const auto Id = static_cast<xcb_window_t>(Window.winId());
+    static const auto States = [C] {
+        std::array<xcb_atom_t, NotNormal.size()> Atoms{};
+        std::transform(NotNormal.begin(), NotNormal.end(), Atoms.begin(), [C](std::string_view N) { return Atom(C, N); });
+        return Atoms;
+    }();
+    const auto StateCookie = xcb_get_property(C, 0, Id, StateAtom(C), XCB_ATOM_ATOM, 0, MaxStates);
+    const auto GeometryCookie = xcb_get_geometry(C, Id);
+    const TReply<xcb_get_property_reply_t> StateReply(xcb_get_property_reply(C, StateCookie, nullptr));
+    const TReply<xcb_get_geometry_reply_t> Geometry(xcb_get_geometry_reply(C, GeometryCookie, nullptr));
+    if (Geometry == nullptr)
+        return std::nullopt;
+    TServerWindow Read;
+    Read.Size = QSize(Geometry->width, Geometry->height);
+    if (StateReply != nullptr && StateReply->format == 32 && StateReply->type == XCB_ATOM_ATOM) {
+        const auto *Set = static_cast<const xcb_atom_t *>(xcb_get_property_value(StateReply.get()));
+        const int Count = xcb_get_property_value_length(StateReply.get()) / 4;
+        Read.Normal = std::none_of(Set, Set + Count, [](xcb_atom_t A) {
+            return std::find(States.begin(), States.end(), A) != States.end();
+        });
+    }
+    return Read;
+}
+
+bool PointerButtonHeld()
+{
+    xcb_connection_t *C = Connection();
+    if (C == nullptr)
+        return false;
+    const xcb_screen_t *Screen = xcb_setup_roots_iterator(xcb_get_setup(C)).data;
+    if (Screen == nullptr)
+        return false;
+    const TReply<xcb_query_pointer_reply_t> Pointer(xcb_query_pointer_reply(C, xcb_query_pointer(C, Screen->root), nullptr));
+    constexpr std::uint16_t Buttons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3;
+    return Pointer != nullptr && (Pointer->mask & Buttons) != 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QSize>
+
+#include <cstdint>
+#include <optional>
+
+class QWindow;
+
+// What the X server holds now for a top-level window, read with a round trip rather than
+// from the events still queued: the toolkit learns of a change of state or size only once it
+// has handled the events before it.
+struct TServerWindow {
+    // Neither maximised (either way), full screen nor hidden, as the window manager set it.
+    bool Normal = true;
+    // The client area's size in device pixels.
+    QSize Size;
+};
+
+// Whether Atom names the property in which the window manager keeps a window's states.
+bool IsStateProperty(std::uint32_t Atom);
+
+// Nothing where the window is not an X11 window yet.
+std::optional<TServerWindow> ReadServerWindow(const QWindow &Window);
+
+// Whether a pointer button is down: while it is, a window manager may be moving the window
+// itself, and may refuse or misplace the program's own moves. False off X11.
+bool PointerButtonHeld();
