@@ -62,8 +62,8 @@ class DesktopTest(unittest.TestCase):
                                     "attempt %d: %s, frame %s" % (attempt, self.app.state(), self.app.frame()))
                     # Still maximised a moment later: the window manager's state was not undone.
                     self.maximise(how)
-                    self.assertTrue(wait_until(lambda: self.app.state() >= MAXIMISED))
-                    self.assertEqual(self.app.frame()[2:], SCREEN)
+                    self.assertTrue(wait_until(lambda: self.app.state() >= MAXIMISED and
+                                               self.app.frame()[2:] == SCREEN), "frame %s" % (self.app.frame(),))
                     self.maximise(how)
                     self.assertTrue(wait_until(lambda: not self.app.state() & MAXIMISED))
 
