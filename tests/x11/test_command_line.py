@@ -6,7 +6,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from xharness import Program, WindowManager, XServer, wait_until  # noqa: E402
+from xharness import DesktopTestCase, Program, XServer, wait_until  # noqa: E402
 
 BINARY = os.environ["ZELGO_BINARY"]
 VERSION = os.environ["ZELGO_VERSION"]
@@ -91,20 +91,8 @@ class ServerEndTest(unittest.TestCase):
             app.close()
 
 
-class UnderWindowManagerTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = XServer()
-        try:
-            cls.wm = WindowManager(cls.server)
-        except RuntimeError:
-            cls.server.stop()
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wm.stop()
-        cls.server.stop()
+class UnderWindowManagerTest(DesktopTestCase):
+    WINDOW_MANAGER = "openbox"
 
     def assert_ends_well(self, app):
         ended = wait_until(lambda: not app.alive(), timeout=20)

@@ -5,7 +5,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from xharness import HEAD, SCREEN, Program, WindowManager, XServer, wait_until  # noqa: E402
+from xharness import HEAD, SCREEN, DesktopTestCase, Program, WindowManager, XServer, wait_until  # noqa: E402
 
 BINARY = os.environ["ZELGO_BINARY"]
 
@@ -13,16 +13,8 @@ MAXIMISED = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}
 FOLLOW_BOX = (300, 21)   # on "Follow to cursor"
 
 
-class DesktopTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = XServer()
-        cls.wm = WindowManager(cls.server)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wm.stop()
-        cls.server.stop()
+class DesktopTest(DesktopTestCase):
+    WINDOW_MANAGER = "openbox"
 
     def setUp(self):
         self.server.move_pointer(5, 5)
@@ -98,23 +90,11 @@ class DesktopTest(unittest.TestCase):
         self.assertTrue(self.app.alive(), self.app.output())
 
 
-class GeometryTest(unittest.TestCase):
+class GeometryTest(DesktopTestCase):
     """-geometry from the command line that puts the window off the screen, up to the limits of int."""
 
     GEOMETRIES = ["+5000+5000", "+2000+0", "+0+2000", "+2147483647+2147483647",
                   "2147483647x2147483647+2147483647+2147483647"]
-    WINDOW_MANAGER = False
-
-    @classmethod
-    def setUpClass(cls):
-        cls.server = XServer()
-        cls.wm = WindowManager(cls.server) if cls.WINDOW_MANAGER else None
-
-    @classmethod
-    def tearDownClass(cls):
-        if cls.wm:
-            cls.wm.stop()
-        cls.server.stop()
 
     def test_the_window_comes_back_onto_the_screen(self):
         for geometry in self.GEOMETRIES:
@@ -137,7 +117,7 @@ class GeometryTest(unittest.TestCase):
 
 
 class GeometryUnderAWindowManagerTest(GeometryTest):
-    WINDOW_MANAGER = True
+    WINDOW_MANAGER = "openbox"
 
 
 class SeparateScreensTest(unittest.TestCase):

@@ -10,7 +10,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from xharness import SCREEN, Panel, Program, WindowManager, XServer, wait_until  # noqa: E402
+from xharness import SCREEN, DesktopTestCase, Panel, Program, wait_until  # noqa: E402
 
 BINARY = os.environ["ZELGO_BINARY"]
 WM = os.environ.get("ZELGO_WM", "openbox")
@@ -30,15 +30,12 @@ DOUBLE_CLICK_MAXIMISES = WM != "fluxbox" and not (WM == "icewm" and PANEL == "bo
 DRAGS_AFTER_FULL_SCREEN = not (WM == "fluxbox" and PANEL != "none" or WM == "icewm" and PANEL == "bottom")
 
 
-class DesktopsTest(unittest.TestCase):
+class DesktopsTest(DesktopTestCase):
+    WINDOW_MANAGER = WM
+
     @classmethod
     def setUpClass(cls):
-        cls.server = XServer()
-        try:
-            cls.wm = WindowManager(cls.server, WM)
-        except Exception:
-            cls.server.stop()
-            raise
+        super().setUpClass()
         cls.panel = Panel(cls.server, PANEL, PANEL_HEIGHT) if PANEL != "none" else None
         width, height = SCREEN
         cls.area = cls.panel.expected_work_area() if cls.panel else (0, 0, width, height)
@@ -47,8 +44,7 @@ class DesktopsTest(unittest.TestCase):
     def tearDownClass(cls):
         if cls.panel:
             cls.panel.stop()
-        cls.wm.stop()
-        cls.server.stop()
+        super().tearDownClass()
 
     def setUp(self):
         self.released = 0.0

@@ -13,7 +13,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from xharness import Program, XServer  # noqa: E402
+from xharness import DesktopTestCase, Program  # noqa: E402
 
 BINARY = os.path.abspath(os.environ["ZELGO_BINARY"])
 XCB_PLUGIN = os.environ.get("ZELGO_XCB_PLUGIN")
@@ -111,15 +111,7 @@ def allow_core_files():
     resource.setrlimit(resource.RLIMIT_CORE, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
 
 
-class StartupTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = XServer()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-
+class StartupTest(DesktopTestCase):
     def start(self, env, args=(), binary=BINARY):
         """Runs the program to its end in a folder of its own; returns status, error lines, cores."""
         with tempfile.TemporaryDirectory() as folder:

@@ -6,7 +6,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from xharness import HEAD, Program, XServer, wait_until  # noqa: E402
+from xharness import HEAD, DesktopTestCase, Program, wait_until  # noqa: E402
 
 BINARY = os.environ["ZELGO_BINARY"]
 ARTIFACTS = os.environ.get("ZELGO_ARTIFACTS", ".")
@@ -15,15 +15,7 @@ FOLLOW_BOX = (300, 21)   # on "Follow to cursor"
 FREEZE_BOX = (390, 21)   # on "Freeze!"
 
 
-class WindowTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = XServer()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-
+class WindowTest(DesktopTestCase):
     def setUp(self):
         self.server.move_pointer(5, 5)
         self.app = Program(self.server, BINARY)
@@ -190,21 +182,13 @@ class WindowTest(unittest.TestCase):
                     self.fail("pixel %d, %d: %s after the ticks, %s repainted whole" % (x, y, got, want))
 
 
-class SmallestWindowTest(unittest.TestCase):
+class SmallestWindowTest(DesktopTestCase):
     """Made as small as can be, at any pixel ratio: both check boxes stay whole and answer clicks."""
 
     SMALLEST = (283, 33)     # logical pixels: the panel whole, 113 from the right edge
     # Each check box's middle, where it is clicked, and its check mark, in the smallest window.
     FOLLOW = ((58, 21), (18, 21))
     FREEZE = ((135, 21), (114, 21))
-
-    @classmethod
-    def setUpClass(cls):
-        cls.server = XServer()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
 
     def test_both_check_boxes_work_in_a_window_resized_to_one_pixel(self):
         for ratio in (1, 1.5, 2, 4):

@@ -6,6 +6,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 
 SCREEN = (1280, 1024)
 HEAD = (37, 18, 0)
@@ -222,6 +223,29 @@ class Panel:
     def stop(self):
         self.proc.terminate()
         self.proc.wait(timeout=10)
+
+
+class DesktopTestCase(unittest.TestCase):
+    """Tests that share one X server and, when WINDOW_MANAGER names one, a window manager on it."""
+
+    WINDOW_MANAGER = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = XServer()
+        cls.wm = None
+        if cls.WINDOW_MANAGER:
+            try:
+                cls.wm = WindowManager(cls.server, cls.WINDOW_MANAGER)
+            except Exception:
+                cls.server.stop()
+                raise
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.wm:
+            cls.wm.stop()
+        cls.server.stop()
 
 
 class Program:
