@@ -1,8 +1,10 @@
 #include "Damage.h"
 
 #include "ScenePainter.h"
+#include "TextLine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -117,6 +119,40 @@ void TDamage::AddIfChanged(const QRect &Before, const QRect &Now, bool Changed)
     Add(Now);
 }
 
+void TDamage::AddLine(const TLineShown &Before, const TLineShown &Now)
+{
+    if (Before.Box.isEmpty() || Now.Box.isEmpty() || Before.Colour != Now.Colour || Before.Box.top() != Now.Box.top() ||
+        Before.Box.bottom() != Now.Box.bottom()) {
+        AddIfChanged(Before.Box, Now.Box, Before != Now);
+        return;
+    }
+    // In one colour on one row, a glyph that stays where it was shows the same pixels: only
+    // those from the first to the last that moved or changed are drawn anew.
+    auto Same = [&](std::size_t I, std::size_t J) {
+        return Before.Glyphs[I] == Now.Glyphs[J] && Before.Edges[I] == Now.Edges[J];
+    };
+    const std::size_t NB = Before.Glyphs.size(), NN = Now.Glyphs.size();
+    std::size_t Head = 0;
+    while (Head < NB && Head < NN && Same(Head, Head))
+        ++Head;
+    if (Head == NB && Head == NN)
+        return;
+    std::size_t Tail = 0;
+    while (Head + Tail < NB && Head + Tail < NN && Same(NB - 1 - Tail, NN - 1 - Tail))
+        ++Tail;
+    AddGlyphs(Before, Head, NB - Tail);
+    AddGlyphs(Now, Head, NN - Tail);
+}
+
+void TDamage::AddGlyphs(const TLineShown &Line, std::size_t First, std::size_t End)
+{
+    if (First >= End)
+        return;
+    constexpr int R = TTextLine::InkReach;
+    Add(static_cast<int>(std::floor(Line.Edges[First])) - R, Line.Box.top(),
+        static_cast<int>(std::ceil(Line.Edges[End])) + R, Line.Box.bottom() + 1);
+}
+
 void TDamage::FindPartner(std::size_t I)
 {
     TPartner Best{std::numeric_limits<std::int64_t>::max(), I};
@@ -226,7 +262,7 @@ const std::vector<QRect> &TDamage::Between(const TFrameShown &Before, const TFra
         static const TLineShown None;
         const TLineShown &B = I < Before.Lines.size() ? Before.Lines[I] : None;
         const TLineShown &N = I < Now.Lines.size() ? Now.Lines[I] : None;
-        AddIfChanged(B.Box, N.Box, B != N);
+        AddLine(B, N);
     }
     Reduce(MaxDamageRects);
     return Merged;

@@ -79,5 +79,5 @@ void TOverlayPainter::Paint(QPainter &Canvas, const QRect &Within) const
 {
     for (const TTextLine *Line : Shown())
         if (Within.isNull() || InkBoxOf(*Line).intersects(Within))
-            Line->Draw(Canvas, Ascent);
+            Line->Draw(Canvas, Ascent, Within);
 }
