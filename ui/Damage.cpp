@@ -140,17 +140,12 @@ void TDamage::AddLine(const TLineShown &Before, const TLineShown &Now)
     std::size_t Tail = 0;
     while (Head + Tail < NB && Head + Tail < NN && Same(NB - 1 - Tail, NN - 1 - Tail))
         ++Tail;
-    AddGlyphs(Before, Head, NB - Tail);
-    AddGlyphs(Now, Head, NN - Tail);
-}
-
-void TDamage::AddGlyphs(const TLineShown &Line, std::size_t First, std::size_t End)
-{
-    if (First >= End)
-        return;
+    // The old glyphs and the new ones between, as one box: where both are, they overlap.
+    const qreal Left = std::min(Before.Edges[Head], Now.Edges[Head]);
+    const qreal Right = std::max(Before.Edges[NB - Tail], Now.Edges[NN - Tail]);
     constexpr int R = TTextLine::InkReach;
-    Add(static_cast<int>(std::floor(Line.Edges[First])) - R, Line.Box.top(),
-        static_cast<int>(std::ceil(Line.Edges[End])) + R, Line.Box.bottom() + 1);
+    Add(static_cast<int>(std::floor(Left)) - R, Now.Box.top(), static_cast<int>(std::ceil(Right)) + R,
+        Now.Box.bottom() + 1);
 }
 
 void TDamage::FindPartner(std::size_t I)

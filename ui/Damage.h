@@ -67,7 +67,6 @@ private:
     void Add(const QRect &Box);
     void AddIfChanged(const QRect &Before, const QRect &Now, bool Changed);
     void AddLine(const TLineShown &Before, const TLineShown &Now);
-    void AddGlyphs(const TLineShown &Line, std::size_t First, std::size_t End);
     void FindPartner(std::size_t I);
     void Reduce(int MaxCount);
 
