@@ -140,12 +140,27 @@ void TDamage::AddLine(const TLineShown &Before, const TLineShown &Now)
     std::size_t Tail = 0;
     while (Head + Tail < NB && Head + Tail < NN && Same(NB - 1 - Tail, NN - 1 - Tail))
         ++Tail;
+    const auto AddSpan = [&](qreal Left, qreal Right) {
+        constexpr int R = TTextLine::InkReach;
+        Add(static_cast<int>(std::floor(Left)) - R, Now.Box.top(), static_cast<int>(std::ceil(Right)) + R,
+            Now.Box.bottom() + 1);
+    };
+    const std::size_t End = NB - Tail;
+    if (NB == NN && std::equal(Before.Edges.begin() + Head, Before.Edges.begin() + End + 1, Now.Edges.begin() + Head)) {
+        // Glyphs in the same places, as when a number keeps its width: each run of those
+        // that differ, the ones between staying as they are.
+        for (std::size_t I = Head; I < End;) {
+            std::size_t J = I + 1;
+            while (J < End && Before.Glyphs[J] != Now.Glyphs[J])
+                ++J;
+            AddSpan(Now.Edges[I], Now.Edges[J]);
+            for (I = J; I < End && Before.Glyphs[I] == Now.Glyphs[I];)
+                ++I;
+        }
+        return;
+    }
     // The old glyphs and the new ones between, as one box: where both are, they overlap.
-    const qreal Left = std::min(Before.Edges[Head], Now.Edges[Head]);
-    const qreal Right = std::max(Before.Edges[NB - Tail], Now.Edges[NN - Tail]);
-    constexpr int R = TTextLine::InkReach;
-    Add(static_cast<int>(std::floor(Left)) - R, Now.Box.top(), static_cast<int>(std::ceil(Right)) + R,
-        Now.Box.bottom() + 1);
+    AddSpan(std::min(Before.Edges[Head], Now.Edges[Head]), std::max(Before.Edges[End], Now.Edges[NN - Tail]));
 }
 
 void TDamage::FindPartner(std::size_t I)
