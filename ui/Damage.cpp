@@ -124,8 +124,8 @@ void TDamage::AddIfChanged(const QRect &Before, const QRect &Now, bool Changed)
 
 void TDamage::AddLine(const TLineShown &Before, const TLineShown &Now)
 {
-    if (Before.Box.isEmpty() || Now.Box.isEmpty() || Before.Colour != Now.Colour ||
-        Before.Box.top() != Now.Box.top() || Before.Box.bottom() != Now.Box.bottom()) {
+    if (Before.Box.isEmpty() || Now.Box.isEmpty() || Before.Box.top() != Now.Box.top() ||
+        Before.Box.bottom() != Now.Box.bottom() || Before.Colour != Now.Colour) {
         AddIfChanged(Before.Box, Now.Box, Before != Now);
         return;
     }
@@ -251,8 +251,8 @@ const std::vector<QRect> &TDamage::Between(const TFrameShown &Before, const TFra
     auto Cover = [&](const TChaser &C, int Index) {
         // A disc's box reaches past its centre further than a segment's pixels reach past
         // its end, so the boxes of a segment's two ends hold all of the segment.
-        const QRect R = DiscBox(C, Index);
-        const TBox Box{R.left(), R.top(), R.right() + 1, R.bottom() + 1};
+        const int R = DiscRadius(Index) + Slack;  // as DiscBox has it
+        const TBox Box{C.X - R, C.Y - R, C.X + R, C.Y + R};
         Chain = Changed ? UnionOf(Chain, Box) : Box;
         Changed = true;
     };

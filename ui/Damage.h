@@ -2,7 +2,7 @@
 
 #include "Scene.h"
 
-#include <QColor>
+#include <QRgb>
 #include <QRect>
 #include <QRegion>
 #include <QSize>
@@ -14,7 +14,7 @@
 // One overlay line as a frame shows it: its glyphs, in which colour, and the box its ink
 // stays inside. An empty box is a line not shown.
 struct TLineShown {
-    QColor Colour;
+    QRgb Colour = 0;
     QRect Box;
     std::vector<quint32> Glyphs;
     // In paint-box pixels: where each glyph's advance begins, then where the last one's ends.

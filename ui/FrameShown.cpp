@@ -12,7 +12,7 @@ void FrameShown(const TOverlayInput &In, bool Dot, const QFont &Font, TOverlayPa
     for (std::size_t I = 0; I < Shown.size(); ++I) {
         TLineShown &Line = Into.Lines[I];
         const TTextLine &From = *Shown[I];
-        Line.Colour = From.Colour();
+        Line.Colour = From.Colour().rgba();
         Line.Box = Overlays.InkBoxOf(From);
         // Into the capacity they have.
         const QList<quint32> &Glyphs = From.Glyphs();

@@ -5,6 +5,9 @@
 #include "TextLine.h"
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
+#include <QPointF>
 #include <QSize>
 
 #include <array>
@@ -72,4 +75,9 @@ private:
     std::string SeparatorFrom;
     std::array<const TTextLine *, ChaserCount + 2> ShownLines{};
     std::size_t ShownCount = 0;
+    // The glyphs of consecutive lines in one colour, drawn as one run: each run drawn costs
+    // about as much as two glyphs. Kept from paint to paint for their storage.
+    mutable QList<quint32> BatchGlyphs;
+    mutable QList<QPointF> BatchPens;
+    mutable QGlyphRun Batch;
 };

@@ -2,7 +2,6 @@
 
 #include "GlyphTable.h"
 
-#include <QPainter>
 #include <QRawFont>
 
 #include <cmath>
@@ -15,7 +14,6 @@ void TTextLine::SetText(const std::string &Text, TGlyphTable &Glyphs)
     Current = Text;
     Font = Glyphs.Font();
     Advance = Glyphs.Set(Text, Indexes, Positions);
-    Part.setRawFont(Font);
     TextWidth = static_cast<int>(std::lround(Advance));
 }
 
@@ -25,22 +23,18 @@ void TTextLine::Place(QPoint TopLeft, const QColor &Colour)
     Ink = Colour;
 }
 
-void TTextLine::Draw(QPainter &Canvas, int Ascent, const QRect &Within) const
+TTextLine::TSpan TTextLine::GlyphsMeeting(const QRect &Within) const
 {
     const qsizetype Count = Indexes.size();
-    qsizetype First = 0, Last = Count;
-    if (!Within.isNull()) {
-        // Pens only grow along the line, so the glyphs that meet a span of columns are a run.
-        const qreal Left = Within.left() - At.x() - InkReach, Right = Within.right() + 1 - At.x() + InkReach;
-        auto EndOf = [&](qsizetype I) { return I + 1 < Count ? Positions[I + 1].x() : Advance; };
-        while (First < Count && EndOf(First) <= Left)
-            ++First;
-        while (Last > First && Positions[Last - 1].x() >= Right)
-            --Last;
-    }
-    if (First == Last)
-        return;
-    Part.setRawData(Indexes.constData() + First, Positions.constData() + First, static_cast<int>(Last - First));
-    Canvas.setPen(Ink);
-    Canvas.drawGlyphRun(QPointF(At.x(), At.y() + Ascent), Part);
+    TSpan Span{0, Count};
+    if (Within.isNull())
+        return Span;
+    // Pens only grow along the line, so the glyphs that meet a span of columns are a run.
+    const qreal Left = Within.left() - At.x() - InkReach, Right = Within.right() + 1 - At.x() + InkReach;
+    auto EndOf = [&](qsizetype I) { return I + 1 < Count ? Positions[I + 1].x() : Advance; };
+    while (Span.First < Count && EndOf(Span.First) <= Left)
+        ++Span.First;
+    while (Span.Last > Span.First && Positions[Span.Last - 1].x() >= Right)
+        --Span.Last;
+    return Span;
 }

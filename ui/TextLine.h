@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QColor>
-#include <QGlyphRun>
+#include <QRawFont>
 #include <QList>
 #include <QPoint>
 #include <QPointF>
@@ -9,7 +9,6 @@
 
 #include <string>
 
-class QPainter;
 class TGlyphTable;
 
 // One overlay line as a run of glyphs, found again only when its text or its font changes.
@@ -24,9 +23,11 @@ public:
     void SetText(const std::string &Text, TGlyphTable &Glyphs);
     // Where the next Draw puts the text's top-left corner, and in which colour.
     void Place(QPoint TopLeft, const QColor &Colour);
-    // Draws the line; with Within, only the glyphs whose ink can meet that rectangle, each
-    // where the whole line puts it.
-    void Draw(QPainter &Canvas, int Ascent, const QRect &Within = QRect()) const;
+    // The glyphs, from First to before Last, whose ink can meet Within; all of them for a null Within.
+    struct TSpan {
+        qsizetype First, Last;
+    };
+    TSpan GlyphsMeeting(const QRect &Within) const;
 
     const std::string &Text() const { return Current; }
     int Width() const { return TextWidth; }
@@ -46,8 +47,6 @@ private:
     QList<quint32> Indexes;
     QList<QPointF> Positions;
     qreal Advance = 0;
-    // The glyphs one Draw hands to the painter, pointing into the lists above.
-    mutable QGlyphRun Part;
     int TextWidth = 0;
     QPoint At;
     QColor Ink;
