@@ -1,8 +1,10 @@
 #include "Damage.h"
 
 #include "ScenePainter.h"
+#include "TextLine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -11,6 +13,9 @@ namespace {
 constexpr int Slack = 1;
 // A box joins a group of boxes when that adds no more than this many pixels that need no paint.
 constexpr std::int64_t JoinWaste = 256;
+// Runs of changed glyphs on one line closer than this many pixels, about five glyphs, are
+// repainted as one: the glyphs between cost less to draw again than another box.
+constexpr qreal RunGap = 30;
 // How many of the latest groups a box may join: boxes come in the order they lie on the
 // screen, the overlay lines one under the other, so a box's neighbours are among the latest.
 constexpr std::size_t RecentGroups = 4;
@@ -117,6 +122,54 @@ void TDamage::AddIfChanged(const QRect &Before, const QRect &Now, bool Changed)
     Add(Now);
 }
 
+void TDamage::AddLine(const TLineShown &Before, const TLineShown &Now)
+{
+    if (Before.Box.isEmpty() || Now.Box.isEmpty() || Before.Box.top() != Now.Box.top() ||
+        Before.Box.bottom() != Now.Box.bottom() || Before.Colour != Now.Colour) {
+        AddIfChanged(Before.Box, Now.Box, Before != Now);
+        return;
+    }
+    const auto AddSpan = [&](qreal Left, qreal Right) {
+        constexpr int R = TTextLine::InkReach;
+        Add(static_cast<int>(std::floor(Left)) - R, Now.Box.top(), static_cast<int>(std::ceil(Right)) + R,
+            Now.Box.bottom() + 1);
+    };
+    // In one colour on one row, a glyph that stays where it was shows the same pixels.
+    const std::size_t NB = Before.Glyphs.size(), NN = Now.Glyphs.size();
+    if (NB == NN && Before.Edges == Now.Edges) {
+        // Every glyph in its place, as when the numbers keep their widths: the runs of those
+        // that differ, the ones between staying as they are unless there are only a few.
+        bool Open = false;
+        qreal Left = 0, Right = 0;
+        for (std::size_t I = 0; I < NN; ++I) {
+            if (Before.Glyphs[I] == Now.Glyphs[I])
+                continue;
+            if (!Open || Now.Edges[I] - Right > RunGap) {
+                if (Open)
+                    AddSpan(Left, Right);
+                Left = Now.Edges[I];
+                Open = true;
+            }
+            Right = Now.Edges[I + 1];
+        }
+        if (Open)
+            AddSpan(Left, Right);
+        return;
+    }
+    // Otherwise the old glyphs and the new from the first that moved or changed to the last,
+    // as one box: where both are, they overlap.
+    auto Same = [&](std::size_t I, std::size_t J) {
+        return Before.Glyphs[I] == Now.Glyphs[J] && Before.Edges[I] == Now.Edges[J];
+    };
+    std::size_t Head = 0;
+    while (Head < NB && Head < NN && Same(Head, Head))
+        ++Head;
+    std::size_t Tail = 0;
+    while (Head + Tail < NB && Head + Tail < NN && Same(NB - 1 - Tail, NN - 1 - Tail))
+        ++Tail;
+    AddSpan(std::min(Before.Edges[Head], Now.Edges[Head]), std::max(Before.Edges[NB - Tail], Now.Edges[NN - Tail]));
+}
+
 void TDamage::FindPartner(std::size_t I)
 {
     TPartner Best{std::numeric_limits<std::int64_t>::max(), I};
@@ -198,8 +251,8 @@ const std::vector<QRect> &TDamage::Between(const TFrameShown &Before, const TFra
     auto Cover = [&](const TChaser &C, int Index) {
         // A disc's box reaches past its centre further than a segment's pixels reach past
         // its end, so the boxes of a segment's two ends hold all of the segment.
-        const QRect R = DiscBox(C, Index);
-        const TBox Box{R.left(), R.top(), R.right() + 1, R.bottom() + 1};
+        const int R = DiscRadius(Index) + Slack;  // as DiscBox has it
+        const TBox Box{C.X - R, C.Y - R, C.X + R, C.Y + R};
         Chain = Changed ? UnionOf(Chain, Box) : Box;
         Changed = true;
     };
@@ -226,7 +279,7 @@ const std::vector<QRect> &TDamage::Between(const TFrameShown &Before, const TFra
         static const TLineShown None;
         const TLineShown &B = I < Before.Lines.size() ? Before.Lines[I] : None;
         const TLineShown &N = I < Now.Lines.size() ? Now.Lines[I] : None;
-        AddIfChanged(B.Box, N.Box, B != N);
+        AddLine(B, N);
     }
     Reduce(MaxDamageRects);
     return Merged;

@@ -2,22 +2,24 @@
 
 #include "Scene.h"
 
-#include <QColor>
+#include <QRgb>
 #include <QRect>
 #include <QRegion>
 #include <QSize>
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <vector>
 
-// One overlay line as a frame shows it: what it says, in which colour, and the box its ink
+// One overlay line as a frame shows it: its glyphs, in which colour, and the box its ink
 // stays inside. An empty box is a line not shown.
 struct TLineShown {
-    std::string Text;
-    QColor Colour;
+    QRgb Colour = 0;
     QRect Box;
+    std::vector<quint32> Glyphs;
+    // In paint-box pixels: where each glyph's advance begins, then where the last one's ends.
+    // A glyph's ink stays within TTextLine::InkReach of its advance.
+    std::vector<qreal> Edges;
 
     bool operator==(const TLineShown &) const = default;
 };
@@ -64,6 +66,7 @@ private:
     void Add(int L, int T, int R, int B);
     void Add(const QRect &Box);
     void AddIfChanged(const QRect &Before, const QRect &Now, bool Changed);
+    void AddLine(const TLineShown &Before, const TLineShown &Now);
     void FindPartner(std::size_t I);
     void Reduce(int MaxCount);
 

@@ -2,9 +2,11 @@
 
 #include <QString>
 
+#include <charconv>
 #include <clocale>
 #include <cstring>
 #include <iconv.h>
+#include <iterator>
 #include <langinfo.h>
 #include <locale.h>
 
@@ -12,7 +14,17 @@ std::string FormatInt(std::int64_t Value) { return std::to_string(Value); }
 
 std::string FormatInt3(std::int64_t Value)
 {
-    return QString::asprintf("%.3lld", static_cast<long long>(Value)).toStdString();
+    // The magnitude in unsigned arithmetic, which holds that of the most negative value too.
+    const std::uint64_t Magnitude = Value < 0 ? 0 - static_cast<std::uint64_t>(Value) : static_cast<std::uint64_t>(Value);
+    char Digits[20];
+    const auto Count = static_cast<std::size_t>(std::to_chars(std::begin(Digits), std::end(Digits), Magnitude).ptr - Digits);
+    std::string Out;
+    if (Value < 0)
+        Out += '-';
+    if (Count < 3)
+        Out.append(3 - Count, '0');
+    Out.append(Digits, Count);
+    return Out;
 }
 
 std::string FormatFixed2(double Value, std::string_view DecimalSeparator)

@@ -11,8 +11,17 @@ void FrameShown(const TOverlayInput &In, bool Dot, const QFont &Font, TOverlayPa
     Into.Lines.resize(Shown.size());
     for (std::size_t I = 0; I < Shown.size(); ++I) {
         TLineShown &Line = Into.Lines[I];
-        Line.Text.assign(Shown[I]->Text());  // into the capacity it has
-        Line.Colour = Shown[I]->Colour();
-        Line.Box = Overlays.InkBoxOf(*Shown[I]);
+        const TTextLine &From = *Shown[I];
+        Line.Colour = From.Colour().rgba();
+        Line.Box = Overlays.InkBoxOf(From);
+        // Into the capacity they have.
+        const QList<quint32> &Glyphs = From.Glyphs();
+        const QList<QPointF> &Pens = From.Pens();
+        Line.Glyphs.assign(Glyphs.begin(), Glyphs.end());
+        Line.Edges.resize(static_cast<std::size_t>(Pens.size()) + 1);
+        const qreal Left = From.TopLeft().x();
+        for (qsizetype G = 0; G < Pens.size(); ++G)
+            Line.Edges[static_cast<std::size_t>(G)] = Left + Pens[G].x();
+        Line.Edges.back() = Left + From.End();
     }
 }

@@ -77,7 +77,34 @@ void TOverlayPainter::Show(TTextLine &Line, QPoint TopLeft, const QColor &Colour
 
 void TOverlayPainter::Paint(QPainter &Canvas, const QRect &Within) const
 {
-    for (const TTextLine *Line : Shown())
-        if (Within.isNull() || InkBoxOf(*Line).intersects(Within))
-            Line->Draw(Canvas, Ascent);
+    // Lines of one colour are drawn together, in their order; glyphs in one colour come out
+    // the same in any order, so lines that overlap still show as drawn one after the other.
+    const QColor *Ink = nullptr;
+    auto Flush = [&] {
+        if (BatchGlyphs.isEmpty())
+            return;
+        Batch.setRawFont(Glyphs.Font());
+        Batch.setRawData(BatchGlyphs.constData(), BatchPens.constData(), static_cast<int>(BatchGlyphs.size()));
+        Canvas.setPen(*Ink);
+        Canvas.drawGlyphRun(QPointF(0, 0), Batch);
+        BatchGlyphs.clear();
+        BatchPens.clear();
+    };
+    for (const TTextLine *Line : Shown()) {
+        if (!Within.isNull() && !InkBoxOf(*Line).intersects(Within))
+            continue;
+        const TTextLine::TSpan Span = Line->GlyphsMeeting(Within);
+        if (Span.First == Span.Last)
+            continue;
+        if (Ink != nullptr && *Ink != Line->Colour())
+            Flush();
+        Ink = &Line->Colour();
+        // Where drawing the line alone at its baseline would put each glyph.
+        const QPointF Origin(Line->TopLeft().x(), Line->TopLeft().y() + Ascent);
+        for (qsizetype G = Span.First; G < Span.Last; ++G) {
+            BatchGlyphs.append(Line->Glyphs()[G]);
+            BatchPens.append(Origin + Line->Pens()[G]);
+        }
+    }
+    Flush();
 }

@@ -5,6 +5,9 @@
 #include "TextLine.h"
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
+#include <QPointF>
 #include <QSize>
 
 #include <array>
@@ -40,16 +43,20 @@ public:
     // Formats and places the lines the input shows; a line whose input did not change keeps its
     // text, and one whose text did not change keeps its glyphs.
     void Lay(const TOverlayInput &In, const QFont &Font);
-    // Draws the lines as last laid; with Within, only those whose ink meets that rectangle.
+    // Draws the lines as last laid; with Within, only the glyphs whose ink meets that rectangle.
     void Paint(QPainter &Canvas, const QRect &Within = QRect()) const;
 
     // The lines shown by the last Lay in drawing order, each with its text, colour and place.
     std::span<const TTextLine *const> Shown() const { return std::span(ShownLines.data(), ShownCount); }
     // The text box of a shown line in paint-surface pixels.
     QRect BoxOf(const TTextLine &Line) const { return Line.Box(Height); }
-    // The box a shown line's ink stays inside: the family is whichever stands in for the design
-    // font on this system, and a glyph of some fonts reaches past its advance and its descent.
-    QRect InkBoxOf(const TTextLine &Line) const { return BoxOf(Line).adjusted(-3, -3, 3, 3); }
+    // The box a shown line's ink stays inside: a glyph of some fonts reaches past its advance
+    // and its descent.
+    QRect InkBoxOf(const TTextLine &Line) const
+    {
+        constexpr int R = TTextLine::InkReach;
+        return BoxOf(Line).adjusted(-R, -R, R, R);
+    }
 
 private:
     void Show(TTextLine &Line, QPoint TopLeft, const QColor &Colour);
@@ -68,4 +75,9 @@ private:
     std::string SeparatorFrom;
     std::array<const TTextLine *, ChaserCount + 2> ShownLines{};
     std::size_t ShownCount = 0;
+    // The glyphs of consecutive lines in one colour, drawn as one run: each run drawn costs
+    // about as much as two glyphs. Kept from paint to paint for their storage.
+    mutable QList<quint32> BatchGlyphs;
+    mutable QList<QPointF> BatchPens;
+    mutable QGlyphRun Batch;
 };

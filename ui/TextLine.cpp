@@ -2,24 +2,19 @@
 
 #include "GlyphTable.h"
 
-#include <QPainter>
 #include <QRawFont>
 
 #include <cmath>
 
 void TTextLine::SetText(const std::string &Text, TGlyphTable &Glyphs)
 {
-    // The run holds its font, so an equal font engine is this one and not a new one at its address.
-    if (Text == Current && Run.rawFont() == Glyphs.Font())
+    // The line holds its font, so an equal font engine is this one and not a new one at its address.
+    if (Text == Current && Font == Glyphs.Font())
         return;
     Current = Text;
-    QList<quint32> Indexes;
-    QList<QPointF> Pens;
-    const qreal Width = Glyphs.Set(Text, Indexes, Pens);
-    Run.setRawFont(Glyphs.Font());
-    Run.setGlyphIndexes(Indexes);
-    Run.setPositions(Pens);
-    TextWidth = static_cast<int>(std::lround(Width));
+    Font = Glyphs.Font();
+    Advance = Glyphs.Set(Text, Indexes, Positions);
+    TextWidth = static_cast<int>(std::lround(Advance));
 }
 
 void TTextLine::Place(QPoint TopLeft, const QColor &Colour)
@@ -28,8 +23,18 @@ void TTextLine::Place(QPoint TopLeft, const QColor &Colour)
     Ink = Colour;
 }
 
-void TTextLine::Draw(QPainter &Canvas, int Ascent) const
+TTextLine::TSpan TTextLine::GlyphsMeeting(const QRect &Within) const
 {
-    Canvas.setPen(Ink);
-    Canvas.drawGlyphRun(QPointF(At.x(), At.y() + Ascent), Run);
+    const qsizetype Count = Indexes.size();
+    TSpan Span{0, Count};
+    if (Within.isNull())
+        return Span;
+    // Pens only grow along the line, so the glyphs that meet a span of columns are a run.
+    const qreal Left = Within.left() - At.x() - InkReach, Right = Within.right() + 1 - At.x() + InkReach;
+    auto EndOf = [&](qsizetype I) { return I + 1 < Count ? Positions[I + 1].x() : Advance; };
+    while (Span.First < Count && EndOf(Span.First) <= Left)
+        ++Span.First;
+    while (Span.Last > Span.First && Positions[Span.Last - 1].x() >= Right)
+        --Span.Last;
+    return Span;
 }

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QColor>
-#include <QGlyphRun>
+#include <QRawFont>
+#include <QList>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 
 #include <string>
 
-class QPainter;
 class TGlyphTable;
 
 // One overlay line as a run of glyphs, found again only when its text or its font changes.
@@ -15,20 +16,37 @@ class TGlyphTable;
 // kerning or shaping, as a bitmap font sets them; Qt's glyph cache draws them at any pixel ratio.
 class TTextLine {
 public:
+    // How far a glyph's ink may reach past its advance on either side and past the line's
+    // ascent and descent: the family is whichever stands in for the design font on this system.
+    static constexpr int InkReach = 3;
+
     void SetText(const std::string &Text, TGlyphTable &Glyphs);
     // Where the next Draw puts the text's top-left corner, and in which colour.
     void Place(QPoint TopLeft, const QColor &Colour);
-    void Draw(QPainter &Canvas, int Ascent) const;
+    // The glyphs, from First to before Last, whose ink can meet Within; all of them for a null Within.
+    struct TSpan {
+        qsizetype First, Last;
+    };
+    TSpan GlyphsMeeting(const QRect &Within) const;
 
     const std::string &Text() const { return Current; }
     int Width() const { return TextWidth; }
     const QColor &Colour() const { return Ink; }
+    QPoint TopLeft() const { return At; }
     // The text box: from the top-left corner, the advance wide and Height (ascent + descent) high.
     QRect Box(int Height) const { return QRect(At, QSize(TextWidth, Height)); }
+    // The glyphs, and each one's pen position from the text's start; a glyph's advance ends
+    // where the next one's starts, the last one's at End.
+    const QList<quint32> &Glyphs() const { return Indexes; }
+    const QList<QPointF> &Pens() const { return Positions; }
+    qreal End() const { return Advance; }
 
 private:
     std::string Current;
-    QGlyphRun Run;
+    QRawFont Font;
+    QList<quint32> Indexes;
+    QList<QPointF> Positions;
+    qreal Advance = 0;
     int TextWidth = 0;
     QPoint At;
     QColor Ink;

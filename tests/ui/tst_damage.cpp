@@ -61,6 +61,7 @@ struct TScene {
     std::array<TChaser, ChaserCount> Chain{};
     TPoint Target{300, 240};
     bool Dot = true;
+    std::uint32_t Now = 0;  // the tick counter at the paint; the latest tick was at 0
 };
 
 TScene SpreadScene()
@@ -86,6 +87,10 @@ const struct {
     {"a disc changed colour", [](TScene &S) { S.Chain[3].Color = clRed; }},
     {"the dot jumped across the window", [](TScene &S) { S.Target = TPoint{20, 440}; }},
     {"the dot went away", [](TScene &S) { S.Dot = false; }},
+    // The overlay lines' glyphs: some change where they stand, some move along their line.
+    {"the dot moved along its row, offsets gaining and losing digits", [](TScene &S) { S.Target.X += 40; }},
+    {"the performance line's digits changed in place", [](TScene &S) { S.Now = 1; }},
+    {"the performance line's rate lost a digit", [](TScene &S) { S.Now = 960; }},
     {"every disc moved", [](TScene &S) {
          for (TChaser &C : S.Chain)
              C.X += 9, C.Y -= 6;
@@ -223,6 +228,7 @@ private slots:
             In.Target = S.Target;
             In.Chain = &S.Chain;
             In.Interval = 40;
+            In.Now = S.Now;
             FrameShown(In, S.Dot, Font, Overlays, Shown);
             QImage Frame(QSize(qCeil(Size.width() * Ratio), qCeil(Size.height() * Ratio)), QImage::Format_RGB32);
             Frame.setDevicePixelRatio(Ratio);
