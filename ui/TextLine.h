@@ -21,7 +21,7 @@ public:
     static constexpr int InkReach = 3;
 
     void SetText(const std::string &Text, TGlyphTable &Glyphs);
-    // Where the next Draw puts the text's top-left corner, and in which colour.
+    // Where the text's top-left corner goes, and in which colour it is drawn.
     void Place(QPoint TopLeft, const QColor &Colour);
     // The glyphs, from First to before Last, whose ink can meet Within; all of them for a null Within.
     struct TSpan {

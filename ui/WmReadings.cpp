@@ -1,15 +1,11 @@
 #include "WmReadings.h"
 
-#include <QGuiApplication>
-#include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
+#include "XcbLink.h"
 
-#include <xcb/xcb.h>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <memory>
 #include <string_view>
 
 namespace {
@@ -18,21 +14,9 @@ constexpr std::array<std::string_view, 4> NotNormal{"_NET_WM_STATE_MAXIMIZED_VER
                                                     "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN"};
 constexpr std::uint32_t MaxStates = 64;
 
-struct TFree {
-    void operator()(void *P) const { std::free(P); }
-};
-template <typename T>
-using TReply = std::unique_ptr<T, TFree>;
-
-xcb_connection_t *Connection()
-{
-    const auto *X11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return X11 != nullptr ? X11->connection() : nullptr;
-}
-
 xcb_atom_t Atom(xcb_connection_t *C, std::string_view Name)
 {
-    const TReply<xcb_intern_atom_reply_t> Reply(
+    const TXcbReply<xcb_intern_atom_reply_t> Reply(
         xcb_intern_atom_reply(C, xcb_intern_atom(C, 0, static_cast<std::uint16_t>(Name.size()), Name.data()), nullptr));
     return Reply != nullptr ? Reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
@@ -48,13 +32,13 @@ xcb_atom_t StateAtom(xcb_connection_t *C)
 
 bool IsStateProperty(std::uint32_t Atom)
 {
-    xcb_connection_t *C = Connection();
+    xcb_connection_t *C = XcbConnection();
     return C != nullptr && Atom == StateAtom(C);
 }
 
 std::optional<TServerWindow> ReadServerWindow(const QWindow &Window)
 {
-    xcb_connection_t *C = Connection();
+    xcb_connection_t *C = XcbConnection();
     if (C == nullptr || Window.handle() == nullptr)
         return std::nullopt;
     const auto Id = static_cast<xcb_window_t>(Window.winId());
@@ -65,8 +49,8 @@ std::optional<TServerWindow> ReadServerWindow(const QWindow &Window)
     }();
     const auto StateCookie = xcb_get_property(C, 0, Id, StateAtom(C), XCB_ATOM_ATOM, 0, MaxStates);
     const auto GeometryCookie = xcb_get_geometry(C, Id);
-    const TReply<xcb_get_property_reply_t> StateReply(xcb_get_property_reply(C, StateCookie, nullptr));
-    const TReply<xcb_get_geometry_reply_t> Geometry(xcb_get_geometry_reply(C, GeometryCookie, nullptr));
+    const TXcbReply<xcb_get_property_reply_t> StateReply(xcb_get_property_reply(C, StateCookie, nullptr));
+    const TXcbReply<xcb_get_geometry_reply_t> Geometry(xcb_get_geometry_reply(C, GeometryCookie, nullptr));
     if (Geometry == nullptr)
         return std::nullopt;
     TServerWindow Read;
@@ -83,13 +67,13 @@ std::optional<TServerWindow> ReadServerWindow(const QWindow &Window)
 
 bool PointerButtonHeld()
 {
-    xcb_connection_t *C = Connection();
+    xcb_connection_t *C = XcbConnection();
     if (C == nullptr)
         return false;
     const xcb_screen_t *Screen = xcb_setup_roots_iterator(xcb_get_setup(C)).data;
     if (Screen == nullptr)
         return false;
-    const TReply<xcb_query_pointer_reply_t> Pointer(xcb_query_pointer_reply(C, xcb_query_pointer(C, Screen->root), nullptr));
+    const TXcbReply<xcb_query_pointer_reply_t> Pointer(xcb_query_pointer_reply(C, xcb_query_pointer(C, Screen->root), nullptr));
     constexpr std::uint16_t Buttons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3;
     return Pointer != nullptr && (Pointer->mask & Buttons) != 0;
 }
