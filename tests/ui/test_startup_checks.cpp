@@ -1,3 +1,4 @@
+#include "StartFailure.h"
 #include "StartupChecks.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Why the windowing platform could not start, told from what the toolkit was asked to use
+// and what it logged on the way, as one line without the program's name.
+
+// How long the platform may take to come up before its display counts as not answering.
+inline constexpr int AnswerSeconds = 10;
+
+// The platforms the toolkit will try, in order, and the displays they connect to, each with
+// where it was named; read from the command line and the environment as the toolkit reads them.
+struct TStartChoice {
+    std::vector<std::string> Platforms;  // plugin names, without their options
+    std::string PlatformSource;          // "-platform", "QT_QPA_PLATFORM", or empty for the default
+    std::string XDisplay;                // empty when none is named
+    std::string XDisplaySource;          // "-display" or "DISPLAY"
+    std::string RuntimeDir;              // XDG_RUNTIME_DIR, the folder of a Wayland socket
+    std::string WaylandDisplay;          // WAYLAND_DISPLAY
+};
+TStartChoice ReadStartChoice(int Argc, const char *const *Argv);
+
+// The one line (without the program's name) that says why the toolkit could not start, from
+// the messages it logged on the way and the text of its fatal error.
+std::string StartFailure(const TStartChoice &Choice, const std::vector<std::string> &Logged,
+                         const std::string &Fatal);
+
+// The line for a platform that has not come up in time: the display it is waiting for does not
+// answer. Logged tells which of the platforms have failed already.
+std::string SilentDisplay(const TStartChoice &Choice, const std::vector<std::string> &Logged);
+
+// Why no Wayland compositor can be reached, when Wayland is the only platform to try and the
+// folder of its socket is not named; nothing otherwise.
+std::optional<std::string> WaylandProblem(const TStartChoice &Choice);
