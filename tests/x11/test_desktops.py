@@ -169,9 +169,16 @@ class DesktopsTest(DesktopTestCase):
         self.assertGreaterEqual(frame[1], top, "title bar under the panel or above the screen: %s" % (frame,))
         self.assertLessEqual(frame[1] + frame[3], top + height, frame)
 
+    def frame_in_the_work_area(self):
+        left, top, width, height = self.area
+        frame = self.app.frame()
+        return frame[1] >= top and frame[1] + frame[3] <= top + height
+
     def assert_normal(self, what):
+        # Waited for whole: openbox animates a window back from minimised, its frame passing
+        # through places between its icon and where it returns to.
         self.assertTrue(wait_until(lambda: not self.app.state() & (MAXIMISED | {FULL_SCREEN, "_NET_WM_STATE_HIDDEN"})
-                                   and self.app.refresh_geometry()[2:] == CLIENT),
+                                   and self.app.refresh_geometry()[2:] == CLIENT and self.frame_in_the_work_area()),
                         "%s under %s: %s, %s" % (what, WM, self.app.state(), self.app.frame()))
         self.assert_title_on_the_work_area()
 
