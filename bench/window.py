@@ -1,5 +1,6 @@
 """Runs each program under an X server of its own and compares what the user pays for it: the
-program's CPU and the X server's, peak memory and the time to the first frame on the server."""
+program's CPU and the X server's, measured for all programs over the same seconds, peak memory
+and the time to the first frame on the server."""
 
 import argparse
 import os
@@ -66,65 +67,99 @@ class Memory:
         self.shmem = max(self.shmem, status_kib(pid, "RssShmem"))
 
 
-def sleep_sampling(seconds, pid, memory):
+class Instance:
+    """One program under an X server of its own, started and watched to its first frame."""
+
+    def __init__(self, args, program):
+        binary, extra, self.rest = program
+        self.server = XServer()
+        self.proc = None
+        self.memory = Memory()
+        try:
+            env = dict(self.server.env, DBUS_SESSION_BUS_ADDRESS=NO_SESSION_BUS)
+            env.pop("SESSION_MANAGER", None)
+            # Parked in a corner, the pointer takes no part until a run puts it to use; moved, it
+            # changes the screen, so it is parked before the watch begins.
+            xdotool(self.server, "mousemove", "0", "0")
+            watch = subprocess.Popen([args.watch], env=env, stdout=subprocess.PIPE, text=True)
+            if watch.stdout.readline().strip() != "ready":
+                raise RuntimeError("frame_watch did not start")
+            start = time.monotonic_ns()
+            self.proc = subprocess.Popen([binary, *extra], env=env, stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.DEVNULL)
+            first = ""
+            if select.select([watch.stdout], [], [], 10)[0]:
+                first = watch.stdout.readline().strip()
+            watch.kill()
+            watch.wait()
+            self.first_frame_ms = (int(first) - start) / 1e6 if first.isdigit() else float("nan")
+        except BaseException:
+            self.stop()
+            raise
+
+    def come_to_rest(self):
+        """Cursor mode, pointer held still inside: the chain gathers at it and lands."""
+        if self.rest:
+            x, y = find_window(self.server, self.proc.pid)
+            xdotool(self.server, "mousemove", str(x + 300), str(y + 21), "click", "1")
+            xdotool(self.server, "mousemove", str(x + 278), str(y + 233))
+
+    def cpu(self):
+        return cpu_seconds(self.proc.pid), cpu_seconds(self.server.proc.pid)
+
+    def stop(self):
+        if self.proc is not None:
+            self.proc.terminate()
+            self.proc.wait(timeout=10)
+            self.proc = None
+        self.server.stop()
+
+
+def sleep_sampling(seconds, instances):
     end = time.monotonic() + seconds
     while True:
-        memory.sample(pid)
+        for instance in instances:
+            instance.memory.sample(instance.proc.pid)
         left = end - time.monotonic()
         if left <= 0:
             return
         time.sleep(min(SAMPLE, left))
 
 
-def run(args, program, seconds):
-    """One run: client and server CPU in % of a core, peak RSS, and start to first frame."""
-    binary, extra, rest = program
-    server = XServer()
-    proc = None
+def run_round(args, programs, order, seconds):
+    """One round: every program started in turn, then all measured over the same seconds, so
+    that what the machine does meanwhile weighs on each of them alike."""
+    instances = {}
     try:
-        env = dict(server.env, DBUS_SESSION_BUS_ADDRESS=NO_SESSION_BUS)
-        env.pop("SESSION_MANAGER", None)
-        # Parked in a corner, the pointer takes no part until a run puts it to use; moved, it
-        # changes the screen, so it is parked before the watch begins.
-        xdotool(server, "mousemove", "0", "0")
-        watch = subprocess.Popen([args.watch], env=env, stdout=subprocess.PIPE, text=True)
-        if watch.stdout.readline().strip() != "ready":
-            raise RuntimeError("frame_watch did not start")
-        start = time.monotonic_ns()
-        proc = subprocess.Popen([binary, *extra], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        first = ""
-        if select.select([watch.stdout], [], [], 10)[0]:
-            first = watch.stdout.readline().strip()
-        watch.kill()
-        watch.wait()
-        memory = Memory()
-        if rest:
-            # Cursor mode, pointer held still inside: the chain gathers at it and lands.
-            x, y = find_window(server, proc.pid)
-            xdotool(server, "mousemove", str(x + 300), str(y + 21), "click", "1")
-            xdotool(server, "mousemove", str(x + 278), str(y + 233))
-            sleep_sampling(LANDING, proc.pid, memory)
-        sleep_sampling(SETTLE, proc.pid, memory)
-        client0, server0, t0 = cpu_seconds(proc.pid), cpu_seconds(server.proc.pid), time.monotonic()
-        sleep_sampling(seconds, proc.pid, memory)
-        client1, server1, t1 = cpu_seconds(proc.pid), cpu_seconds(server.proc.pid), time.monotonic()
-        peak = status_kib(proc.pid, "VmHWM")
+        for name in order:
+            instances[name] = Instance(args, programs[name])
+        for instance in instances.values():
+            instance.come_to_rest()
+        running = list(instances.values())
+        sleep_sampling(LANDING + SETTLE, running)
+        before = {name: instance.cpu() for name, instance in instances.items()}
+        t0 = time.monotonic()
+        sleep_sampling(seconds, running)
+        t1 = time.monotonic()
+        after = {name: instance.cpu() for name, instance in instances.items()}
+        results = {}
+        for name, instance in instances.items():
+            client = after[name][0] - before[name][0]
+            server = after[name][1] - before[name][1]
+            results[name] = {
+                "client": 100 * client / (t1 - t0),
+                "server": 100 * server / (t1 - t0),
+                "sum": 100 * (client + server) / (t1 - t0),
+                "rss": status_kib(instance.proc.pid, "VmHWM"),
+                "anon": instance.memory.anon,
+                "file": instance.memory.file,
+                "shmem": instance.memory.shmem,
+                "first_frame_ms": instance.first_frame_ms,
+            }
+        return results
     finally:
-        if proc is not None:
-            proc.terminate()
-            proc.wait(timeout=10)
-        server.stop()
-    span = t1 - t0
-    return {
-        "client": 100 * (client1 - client0) / span,
-        "server": 100 * (server1 - server0) / span,
-        "sum": 100 * (client1 - client0 + server1 - server0) / span,
-        "rss": peak,
-        "anon": memory.anon,
-        "file": memory.file,
-        "shmem": memory.shmem,
-        "first_frame_ms": (int(first) - start) / 1e6 if first.isdigit() else float("nan"),
-    }
+        for instance in instances.values():
+            instance.stop()
 
 
 def cadence(instrumented, seconds):
@@ -164,7 +199,7 @@ def main():
     parser.add_argument("--instrumented", required=True)
     parser.add_argument("--floor", required=True)
     parser.add_argument("--watch", required=True)
-    parser.add_argument("--seconds", type=float, default=2.0)
+    parser.add_argument("--seconds", type=float, default=5.0)
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--before", help="an earlier build of the program, measured beside it")
     args = parser.parse_args()
@@ -186,10 +221,12 @@ def main():
     began = time.monotonic()
     for round_number in range(args.rounds):
         shift = round_number % len(names)
-        for name in names[shift:] + names[:shift]:
-            r = run(args, programs[name], args.seconds)
+        order = names[shift:] + names[:shift]
+        measured = run_round(args, programs, order, args.seconds)
+        for name in order:
+            r = measured[name]
             results[name].append(r)
-            print("round %d  %-16s client %5.2f  server %5.2f  sum %5.2f %%  rss %6d KiB (anon %5d, file %5d, "
+            print("round %d  %-17s client %5.2f  server %5.2f  sum %5.2f %%  rss %6d KiB (anon %5d, file %5d, "
                   "shm %5d)  first frame %6.1f ms" % (round_number + 1, name, r["client"], r["server"], r["sum"],
                                                      r["rss"], r["anon"], r["file"], r["shmem"], r["first_frame_ms"]),
                   flush=True)
