@@ -253,6 +253,10 @@ def main():
         ("client + server at rest / tree, pointer", "ours, at rest", "tree, pointer", "sum", 1.60),
         ("peak RSS / same tree", "ours, in motion", "tree, whole", "rss", 1.02),
         ("start to first frame / same tree", "ours, in motion", "tree, whole", "first_frame_ms", 1.05),
+        # What the floors themselves cost beside the white window: a goal against the white
+        # window below these asks for less than the same tree repainting nothing of its own.
+        ("floor: four boxes / white window", "tree, 4 boxes", "white window", "sum", None),
+        ("floor: one pointer reading / white window", "tree, pointer", "white window", "sum", None),
     ]
     if args.before:
         goals += [("client + server in motion / before", "ours, in motion", "before, in motion", "sum", None),
