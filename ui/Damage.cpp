@@ -124,6 +124,8 @@ void TDamage::AddIfChanged(const QRect &Before, const QRect &Now, bool Changed)
 
 void TDamage::AddLine(const TLineShown &Before, const TLineShown &Now)
 {
+    if (Before.SameGlyphsAs(Now) && Before.Colour == Now.Colour)
+        return;
     if (Before.Box.isEmpty() || Now.Box.isEmpty() || Before.Box.top() != Now.Box.top() ||
         Before.Box.bottom() != Now.Box.bottom() || Before.Colour != Now.Colour) {
         AddIfChanged(Before.Box, Now.Box, Before != Now);
