@@ -31,19 +31,30 @@ void DrawChainLine(QPainter &Canvas, const std::array<TChaser, ChaserCount> &Cha
     }
 }
 
+// The box a disc can draw into: a device pixel of it may straddle its box's edge into the pixel beyond.
+QRect DiscReach(const TChaser &C, int K)
+{
+    const int R = DiscRadius(K);
+    return QRect(C.X - R, C.Y - R, 2 * R, 2 * R).adjusted(-1, -1, 1, 1);
+}
+
 void DrawDiscs(QPainter &Canvas, const std::array<TChaser, ChaserCount> &Chain, TDiscSprites &Discs,
                const QRect &Within)
 {
+    // A box that no disc meets does not pay for the painter's state and transform.
+    bool Any = false;
+    for (int K = 0; K < ChaserCount && !Any; ++K)
+        Any = Meets(DiscReach(Chain[K], K), Within);
+    if (!Any)
+        return;
     const qreal Ratio = Canvas.device() ? Canvas.device()->devicePixelRatioF() : 1.0;
     Canvas.save();
     // The discs are placed on the device grid itself, which a pixel's grid misses at fractional ratios.
     Canvas.setWorldTransform(QTransform::fromScale(1 / Ratio, 1 / Ratio), true);
     for (int K = ChaserCount - 1; K >= 0; --K) {
         const TChaser &C = Chain[K];
-        const int R = DiscRadius(K);
-        // A device pixel of the disc may straddle its box's edge into the pixel beyond.
-        if (Meets(QRect(C.X - R, C.Y - R, 2 * R, 2 * R).adjusted(-1, -1, 1, 1), Within))
-            Discs.Stamp(Canvas, TPoint{C.X, C.Y}, R, C.Color, Ratio);
+        if (Meets(DiscReach(C, K), Within))
+            Discs.Stamp(Canvas, TPoint{C.X, C.Y}, DiscRadius(K), C.Color, Ratio);
     }
     Canvas.restore();
 }
