@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QPaintDevice>
 
+#include <utility>
+#include <vector>
+
 QPen PenOf(TColor C)
 {
     QPen Pen(ToQColor(C));
@@ -18,13 +21,31 @@ namespace {
 // Whether a drawing that covers Box can change a pixel inside Within; a null Within is the whole.
 bool Meets(const QRect &Box, const QRect &Within) { return Within.isNull() || Box.intersects(Within); }
 
+// Well above the chain's ten colours: a set grown past it by scenes of other colours is
+// dropped rather than searched without end.
+constexpr std::size_t PenLimit = 32;
+
+// The chain's pens, made once for each colour met: a pen made for every segment costs a fifth
+// of drawing it. Valid until the next call.
+const QPen &ChainPen(TColor C)
+{
+    static std::vector<std::pair<TColor, QPen>> Made;
+    for (const auto &[Colour, Pen] : Made)
+        if (Colour == C)
+            return Pen;
+    if (Made.size() >= PenLimit)
+        Made.clear();
+    Made.emplace_back(C, PenOf(C));
+    return Made.back().second;
+}
+
 void DrawChainLine(QPainter &Canvas, const std::array<TChaser, ChaserCount> &Chain, const QRect &Within)
 {
     QPoint Pen(Chain[0].X, Chain[0].Y);
     for (int K = 1; K < ChaserCount; ++K) {
         const QPoint Next(Chain[K].X, Chain[K].Y);
         if (Meets(QRect(Pen, Next).normalized().adjusted(-1, -1, 1, 1), Within)) {
-            Canvas.setPen(PenOf(Chain[K].Color));
+            Canvas.setPen(ChainPen(Chain[K].Color));
             Canvas.drawLine(Pen, Next);
         }
         Pen = Next;
