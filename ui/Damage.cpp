@@ -13,9 +13,6 @@ namespace {
 constexpr int Slack = 1;
 // A box joins a group of boxes when that adds no more than this many pixels that need no paint.
 constexpr std::int64_t JoinWaste = 256;
-// Runs of changed glyphs on one line closer than this many pixels, about five glyphs, are
-// repainted as one: the glyphs between cost less to draw again than another box.
-constexpr qreal RunGap = 30;
 // How many of the latest groups a box may join: boxes come in the order they lie on the
 // screen, the overlay lines one under the other, so a box's neighbours are among the latest.
 constexpr std::size_t RecentGroups = 4;
@@ -124,6 +121,8 @@ void TDamage::AddIfChanged(const QRect &Before, const QRect &Now, bool Changed)
 
 void TDamage::AddLine(const TLineShown &Before, const TLineShown &Now)
 {
+    if (Before.SameGlyphsAs(Now) && Before.Colour == Now.Colour)
+        return;
     if (Before.Box.isEmpty() || Now.Box.isEmpty() || Before.Box.top() != Now.Box.top() ||
         Before.Box.bottom() != Now.Box.bottom() || Before.Colour != Now.Colour) {
         AddIfChanged(Before.Box, Now.Box, Before != Now);
@@ -134,36 +133,20 @@ void TDamage::AddLine(const TLineShown &Before, const TLineShown &Now)
         Add(static_cast<int>(std::floor(Left)) - R, Now.Box.top(), static_cast<int>(std::ceil(Right)) + R,
             Now.Box.bottom() + 1);
     };
-    // In one colour on one row, a glyph that stays where it was shows the same pixels.
+    // In one colour on one row, a glyph that stays where it was shows the same pixels. The old
+    // glyphs and the new from the first that moved or changed to the last, as one box: where
+    // both are, they overlap, and the unchanged glyphs between cost less to draw again than a
+    // box apart, each box being another clip, fill and glyph run, and another request to the
+    // display.
     const std::size_t NB = Before.Glyphs.size(), NN = Now.Glyphs.size();
-    if (NB == NN && Before.Edges == Now.Edges) {
-        // Every glyph in its place, as when the numbers keep their widths: the runs of those
-        // that differ, the ones between staying as they are unless there are only a few.
-        bool Open = false;
-        qreal Left = 0, Right = 0;
-        for (std::size_t I = 0; I < NN; ++I) {
-            if (Before.Glyphs[I] == Now.Glyphs[I])
-                continue;
-            if (!Open || Now.Edges[I] - Right > RunGap) {
-                if (Open)
-                    AddSpan(Left, Right);
-                Left = Now.Edges[I];
-                Open = true;
-            }
-            Right = Now.Edges[I + 1];
-        }
-        if (Open)
-            AddSpan(Left, Right);
-        return;
-    }
-    // Otherwise the old glyphs and the new from the first that moved or changed to the last,
-    // as one box: where both are, they overlap.
     auto Same = [&](std::size_t I, std::size_t J) {
         return Before.Glyphs[I] == Now.Glyphs[J] && Before.Edges[I] == Now.Edges[J];
     };
     std::size_t Head = 0;
     while (Head < NB && Head < NN && Same(Head, Head))
         ++Head;
+    if (Head == NB && Head == NN)
+        return;  // set again to the same glyphs
     std::size_t Tail = 0;
     while (Head + Tail < NB && Head + Tail < NN && Same(NB - 1 - Tail, NN - 1 - Tail))
         ++Tail;

@@ -20,8 +20,12 @@ struct TLineShown {
     // In paint-box pixels: where each glyph's advance begins, then where the last one's ends.
     // A glyph's ink stays within TTextLine::InkReach of its advance.
     std::vector<qreal> Edges;
+    // The shown line's TTextLine::Revision: lines of one revision and one box show the same
+    // glyphs in the same places, which spares comparing them glyph by glyph.
+    std::uint64_t Revision = 0;
 
     bool operator==(const TLineShown &) const = default;
+    bool SameGlyphsAs(const TLineShown &Other) const { return Revision == Other.Revision && Box == Other.Box; }
 };
 
 // What one frame of the paint box shows, reduced to what can change between two ticks.

@@ -13,7 +13,12 @@ void FrameShown(const TOverlayInput &In, bool Dot, const QFont &Font, TOverlayPa
         TLineShown &Line = Into.Lines[I];
         const TTextLine &From = *Shown[I];
         Line.Colour = From.Colour().rgba();
-        Line.Box = Overlays.InkBoxOf(From);
+        const QRect Box = Overlays.InkBoxOf(From);
+        // Most lines show what they showed the frame before the last, which Into still holds.
+        if (Line.Revision == From.Revision() && Line.Box == Box)
+            continue;
+        Line.Revision = From.Revision();
+        Line.Box = Box;
         // Into the capacity they have.
         const QList<quint32> &Glyphs = From.Glyphs();
         const QList<QPointF> &Pens = From.Pens();

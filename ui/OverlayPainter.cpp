@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int MCPRightGap = 8;
@@ -101,10 +103,12 @@ void TOverlayPainter::Paint(QPainter &Canvas, const QRect &Within) const
         Ink = &Line->Colour();
         // Where drawing the line alone at its baseline would put each glyph.
         const QPointF Origin(Line->TopLeft().x(), Line->TopLeft().y() + Ascent);
-        for (qsizetype G = Span.First; G < Span.Last; ++G) {
-            BatchGlyphs.append(Line->Glyphs()[G]);
-            BatchPens.append(Origin + Line->Pens()[G]);
-        }
+        const qsizetype At = BatchGlyphs.size(), Count = Span.Last - Span.First;
+        BatchGlyphs.resize(At + Count);
+        BatchPens.resize(At + Count);
+        std::copy_n(Line->Glyphs().constData() + Span.First, Count, BatchGlyphs.data() + At);
+        std::transform(Line->Pens().constData() + Span.First, Line->Pens().constData() + Span.Last,
+                       BatchPens.data() + At, [&](const QPointF &Pen) { return Origin + Pen; });
     }
     Flush();
 }

@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QPaintDevice>
 
+#include <utility>
+#include <vector>
+
 QPen PenOf(TColor C)
 {
     QPen Pen(ToQColor(C));
@@ -18,32 +21,61 @@ namespace {
 // Whether a drawing that covers Box can change a pixel inside Within; a null Within is the whole.
 bool Meets(const QRect &Box, const QRect &Within) { return Within.isNull() || Box.intersects(Within); }
 
+// Well above the chain's ten colours: a set grown past it by scenes of other colours is
+// dropped rather than searched without end.
+constexpr std::size_t PenLimit = 32;
+
+// The chain's pens, made once for each colour met: a pen made for every segment costs a fifth
+// of drawing it. Valid until the next call.
+const QPen &ChainPen(TColor C)
+{
+    static std::vector<std::pair<TColor, QPen>> Made;
+    for (const auto &[Colour, Pen] : Made)
+        if (Colour == C)
+            return Pen;
+    if (Made.size() >= PenLimit)
+        Made.clear();
+    Made.emplace_back(C, PenOf(C));
+    return Made.back().second;
+}
+
 void DrawChainLine(QPainter &Canvas, const std::array<TChaser, ChaserCount> &Chain, const QRect &Within)
 {
     QPoint Pen(Chain[0].X, Chain[0].Y);
     for (int K = 1; K < ChaserCount; ++K) {
         const QPoint Next(Chain[K].X, Chain[K].Y);
         if (Meets(QRect(Pen, Next).normalized().adjusted(-1, -1, 1, 1), Within)) {
-            Canvas.setPen(PenOf(Chain[K].Color));
+            Canvas.setPen(ChainPen(Chain[K].Color));
             Canvas.drawLine(Pen, Next);
         }
         Pen = Next;
     }
 }
 
+// The box a disc can draw into: a device pixel of it may straddle its box's edge into the pixel beyond.
+QRect DiscReach(const TChaser &C, int K)
+{
+    const int R = DiscRadius(K);
+    return QRect(C.X - R, C.Y - R, 2 * R, 2 * R).adjusted(-1, -1, 1, 1);
+}
+
 void DrawDiscs(QPainter &Canvas, const std::array<TChaser, ChaserCount> &Chain, TDiscSprites &Discs,
                const QRect &Within)
 {
+    // A box that no disc meets does not pay for the painter's state and transform.
+    bool Any = false;
+    for (int K = 0; K < ChaserCount && !Any; ++K)
+        Any = Meets(DiscReach(Chain[K], K), Within);
+    if (!Any)
+        return;
     const qreal Ratio = Canvas.device() ? Canvas.device()->devicePixelRatioF() : 1.0;
     Canvas.save();
     // The discs are placed on the device grid itself, which a pixel's grid misses at fractional ratios.
     Canvas.setWorldTransform(QTransform::fromScale(1 / Ratio, 1 / Ratio), true);
     for (int K = ChaserCount - 1; K >= 0; --K) {
         const TChaser &C = Chain[K];
-        const int R = DiscRadius(K);
-        // A device pixel of the disc may straddle its box's edge into the pixel beyond.
-        if (Meets(QRect(C.X - R, C.Y - R, 2 * R, 2 * R).adjusted(-1, -1, 1, 1), Within))
-            Discs.Stamp(Canvas, TPoint{C.X, C.Y}, R, C.Color, Ratio);
+        if (Meets(DiscReach(C, K), Within))
+            Discs.Stamp(Canvas, TPoint{C.X, C.Y}, DiscRadius(K), C.Color, Ratio);
     }
     Canvas.restore();
 }

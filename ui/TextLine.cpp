@@ -6,6 +6,12 @@
 
 #include <cmath>
 
+namespace {
+
+std::uint64_t LastRevision = 0;
+
+}  // namespace
+
 void TTextLine::SetText(const std::string &Text, TGlyphTable &Glyphs)
 {
     // The line holds its font, so an equal font engine is this one and not a new one at its address.
@@ -15,6 +21,7 @@ void TTextLine::SetText(const std::string &Text, TGlyphTable &Glyphs)
     Font = Glyphs.Font();
     Advance = Glyphs.Set(Text, Indexes, Positions);
     TextWidth = static_cast<int>(std::lround(Advance));
+    Made = ++LastRevision;
 }
 
 void TTextLine::Place(QPoint TopLeft, const QColor &Colour)

@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QRect>
 
+#include <cstdint>
 #include <string>
 
 class TGlyphTable;
@@ -40,6 +41,9 @@ public:
     const QList<quint32> &Glyphs() const { return Indexes; }
     const QList<QPointF> &Pens() const { return Positions; }
     qreal End() const { return Advance; }
+    // Changes whenever the glyphs are set again, never to a number any line had before: two
+    // lines of one revision hold the same glyphs at the same pens.
+    std::uint64_t Revision() const { return Made; }
 
 private:
     std::string Current;
@@ -48,6 +52,7 @@ private:
     QList<QPointF> Positions;
     qreal Advance = 0;
     int TextWidth = 0;
+    std::uint64_t Made = 0;
     QPoint At;
     QColor Ink;
 };
