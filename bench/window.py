@@ -19,6 +19,7 @@ NO_SESSION_BUS = "unix:abstract=zelgo-bench-no-session-bus"
 
 SETTLE = 0.6        # seconds after the start left out of the CPU figures
 LANDING = 2.0       # further seconds for the chain to land at the pointer before "at rest"
+CALM = 0.5          # seconds between one program's first frame and the next one's start
 SAMPLE = 0.1        # seconds between memory samples
 
 
@@ -132,6 +133,8 @@ def run_round(args, programs, order, seconds):
     instances = {}
     try:
         for name in order:
+            # What a program does just after its first frame is left out of the next one's start.
+            sleep_sampling(CALM, list(instances.values()))
             instances[name] = Instance(args, programs[name])
         for instance in instances.values():
             instance.come_to_rest()
