@@ -9,8 +9,6 @@
 
 namespace {
 
-// Room on every side of a box for pixels that a fractional device pixel ratio rounds outward.
-constexpr int Slack = 1;
 // A box joins a group of boxes when that adds no more than this many pixels that need no paint.
 constexpr std::int64_t JoinWaste = 256;
 // How many of the latest groups a box may join: boxes come in the order they lie on the
@@ -53,19 +51,6 @@ inline std::int64_t MergeCost(const Box &A, const Box &B)
 }
 
 }  // namespace
-
-QRect DiscBox(const TChaser &C, int Index)
-{
-    // A disc covers only device pixels inside its circle, so its own box is all it changes.
-    const int R = DiscRadius(Index) + Slack;
-    return QRect(C.X - R, C.Y - R, 2 * R, 2 * R);
-}
-
-QRect DotBox(TPoint Target)
-{
-    const int R = DotHalf + Slack;
-    return QRect(Target.X - R, Target.Y - R, 2 * R, 2 * R);
-}
 
 QRegion RegionOf(const std::vector<QRect> &Boxes)
 {
@@ -234,8 +219,8 @@ const std::vector<QRect> &TDamage::Between(const TFrameShown &Before, const TFra
     auto Cover = [&](const TChaser &C, int Index) {
         // A disc's box reaches past its centre further than a segment's pixels reach past
         // its end, so the boxes of a segment's two ends hold all of the segment.
-        const int R = DiscRadius(Index) + Slack;  // as DiscBox has it
-        const TBox Box{C.X - R, C.Y - R, C.X + R, C.Y + R};
+        const QRect Disc = DiscBox(C, Index);
+        const TBox Box{Disc.left(), Disc.top(), Disc.right() + 1, Disc.bottom() + 1};
         Chain = Changed ? UnionOf(Chain, Box) : Box;
         Changed = true;
     };

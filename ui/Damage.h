@@ -82,7 +82,3 @@ private:
 };
 
 QRegion RegionOf(const std::vector<QRect> &Boxes);
-
-// The boxes a disc and the dot can draw into.
-QRect DiscBox(const TChaser &C, int Index);
-QRect DotBox(TPoint Target);

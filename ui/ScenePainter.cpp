@@ -18,6 +18,9 @@ QPen PenOf(TColor C)
 
 namespace {
 
+// Room on every side of a box for a device pixel that straddles its edge.
+constexpr int Slack = 1;
+
 // Whether a drawing that covers Box can change a pixel inside Within; a null Within is the whole.
 bool Meets(const QRect &Box, const QRect &Within) { return Within.isNull() || Box.intersects(Within); }
 
@@ -52,20 +55,13 @@ void DrawChainLine(QPainter &Canvas, const std::array<TChaser, ChaserCount> &Cha
     }
 }
 
-// The box a disc can draw into: a device pixel of it may straddle its box's edge into the pixel beyond.
-QRect DiscReach(const TChaser &C, int K)
-{
-    const int R = DiscRadius(K);
-    return QRect(C.X - R, C.Y - R, 2 * R, 2 * R).adjusted(-1, -1, 1, 1);
-}
-
 void DrawDiscs(QPainter &Canvas, const std::array<TChaser, ChaserCount> &Chain, TDiscSprites &Discs,
                const QRect &Within)
 {
     // A box that no disc meets does not pay for the painter's state and transform.
     bool Any = false;
     for (int K = 0; K < ChaserCount && !Any; ++K)
-        Any = Meets(DiscReach(Chain[K], K), Within);
+        Any = Meets(DiscBox(Chain[K], K), Within);
     if (!Any)
         return;
     const qreal Ratio = Canvas.device() ? Canvas.device()->devicePixelRatioF() : 1.0;
@@ -74,7 +70,7 @@ void DrawDiscs(QPainter &Canvas, const std::array<TChaser, ChaserCount> &Chain, 
     Canvas.setWorldTransform(QTransform::fromScale(1 / Ratio, 1 / Ratio), true);
     for (int K = ChaserCount - 1; K >= 0; --K) {
         const TChaser &C = Chain[K];
-        if (Meets(DiscReach(C, K), Within))
+        if (Meets(DiscBox(C, K), Within))
             Discs.Stamp(Canvas, TPoint{C.X, C.Y}, DiscRadius(K), C.Color, Ratio);
     }
     Canvas.restore();
@@ -87,6 +83,19 @@ void DrawDot(QPainter &Canvas, TPoint Target)
 }
 
 }  // namespace
+
+QRect DiscBox(const TChaser &C, int Index)
+{
+    // A disc covers only device pixels inside its circle, so its own box is all it changes.
+    const int R = DiscRadius(Index) + Slack;
+    return QRect(C.X - R, C.Y - R, 2 * R, 2 * R);
+}
+
+QRect DotBox(TPoint Target)
+{
+    const int R = DotHalf + Slack;
+    return QRect(Target.X - R, Target.Y - R, 2 * R, 2 * R);
+}
 
 void DrawScene(QPainter &Canvas, QSize Size, const std::array<TChaser, ChaserCount> &Chain, TPoint Target,
                bool FollowCursor, TDiscSprites &Discs, const QRect &Within)

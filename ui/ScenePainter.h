@@ -19,6 +19,11 @@ constexpr int DiscRadius(int K) { return 2 * (11 - K) < 12 ? 2 * (11 - K) : 12; 
 // The red dot reaches this far from its centre, on each side.
 constexpr int DotHalf = 2;
 
+// The boxes a disc and the dot can draw into, with a pixel of room on every side: at a
+// fractional device pixel ratio a device pixel of theirs may straddle the edge of their box.
+QRect DiscBox(const TChaser &C, int Index);
+QRect DotBox(TPoint Target);
+
 // Pens draw aliased and one pixel wide; a flat cap leaves a line's end point out.
 QPen PenOf(TColor C);
 
