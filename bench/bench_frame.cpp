@@ -45,21 +45,21 @@ void PaintOurs(benchmark::State &State, bool Overlays, qreal Ratio = 1)
     Form.ShowZelgoInfos->setChecked(Overlays);
     Form.ShowMCPInfos->setChecked(Overlays);
     Form.ShowGTCInfos->setChecked(Overlays);
-    const TTickSource Previous = SetTickSource(&BenchTicks);
+    TScene &Scene = Form.Scene();
+    Scene.TickCount = &BenchTicks;
     QImage Image = FrameImage(Ratio);
     const QFont Font = PaintBoxFont();
     std::size_t I = 0;
     for (auto _ : State) {
         const TFrameState &F = Frames()[I++ % Frames().size()];
-        Chasers = F.Chain;
-        MCP = F.Target;
-        LastTick = F.LastTick;
+        Scene.Chasers = F.Chain;
+        Scene.MCP = F.Target;
+        Scene.LastTick = F.LastTick;
         BenchNow = F.LastTick + 1;
         QPainter Canvas(&Image);
         Canvas.setFont(Font);
         Form.PBFramePaint(Canvas);
     }
-    SetTickSource(Previous);
 }
 
 void BM_Frame_Ours(benchmark::State &State) { PaintOurs(State, true); }

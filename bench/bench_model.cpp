@@ -1,4 +1,3 @@
-#include "Random.h"
 #include "Scene.h"
 
 #include <benchmark/benchmark.h>
@@ -20,25 +19,27 @@ BENCHMARK(BM_Follow);
 
 void BM_TickScene_RedDot(benchmark::State &State)
 {
-    RandSeed(1);
-    SetUpScene(556, 467);
+    TScene Scene;
+    Scene.Random.RandSeed(1);
+    Scene.SetUpScene(556, 467);
     const TCursorQuery NoCursor = [] { return std::optional<TPoint>(); };
     for (auto _ : State) {
-        TickScene(false, NoCursor, TRect{0, 0, 556, 467}, 556, 467);
-        benchmark::DoNotOptimize(Chasers);
+        Scene.TickScene(false, NoCursor, TRect{0, 0, 556, 467});
+        benchmark::DoNotOptimize(Scene.Chasers);
     }
 }
 BENCHMARK(BM_TickScene_RedDot);
 
 void BM_TickScene_Cursor(benchmark::State &State)
 {
-    SetUpScene(556, 467);
+    TScene Scene;
+    Scene.SetUpScene(556, 467);
     int Step = 0;
     const TCursorQuery Cursor = [&Step] { return std::optional<TPoint>(TPoint{(Step * 37) % 700 - 50, 200}); };
     for (auto _ : State) {
         ++Step;
-        TickScene(true, Cursor, TRect{0, 0, 556, 467}, 556, 467);
-        benchmark::DoNotOptimize(Chasers);
+        Scene.TickScene(true, Cursor, TRect{0, 0, 556, 467});
+        benchmark::DoNotOptimize(Scene.Chasers);
     }
 }
 BENCHMARK(BM_TickScene_Cursor);

@@ -7,9 +7,7 @@
 #include "Layout.h"
 #include "PaintBox.h"
 #include "Probe.h"
-#include "Random.h"
 #include "ScenePainter.h"
-#include "TickCount.h"
 
 #include <QAction>
 #include <QApplication>
@@ -118,9 +116,9 @@ void TFAnim::FormCreate()
 {
     // Widgets paint into Qt's backing store and reach the screen whole: double buffering is
     // what a Qt window has anyway.
-    Randomize();
+    SceneState.Random.Randomize();
     ReadLocale();
-    SetUpScene(PBFrame->width(), PBFrame->height());
+    SceneState.SetUpScene(PBFrame->width(), PBFrame->height());
 }
 
 void TFAnim::OpenPopupMenu(const QPoint &At)
@@ -141,10 +139,10 @@ TOverlayInput TFAnim::OverlayInput(std::uint32_t Now) const
     In.ShowMCPInfos = ShowMCPInfos->isChecked();
     In.ShowGTCInfos = ShowGTCInfos->isChecked();
     In.Size = PBFrame->size();
-    In.Target = MCP;
-    In.Chain = &Chasers;
+    In.Target = SceneState.MCP;
+    In.Chain = &SceneState.Chasers;
     In.Now = Now;
-    In.LastTick = LastTick;
+    In.LastTick = SceneState.LastTick;
     In.Interval = static_cast<std::uint32_t>(Timer1->interval());
     In.DecimalSeparator = Separator;
     return In;
@@ -163,15 +161,15 @@ void TFAnim::PBFramePaint(QPainter &Canvas)
             // rectangles costs more than painting everything.
             for (const QRect &Box : TickBoxes) {
                 Canvas.setClipRect(Box);
-                DrawScene(Canvas, PBFrame->size(), Chasers, MCP, Follow, Discs, Box);
+                DrawScene(Canvas, PBFrame->size(), SceneState.Chasers, SceneState.MCP, Follow, Discs, Box);
                 Overlays.Paint(Canvas, Box);  // as the tick laid them out when it found the boxes
             }
         } else {
-            DrawScene(Canvas, PBFrame->size(), Chasers, MCP, Follow, Discs);
+            DrawScene(Canvas, PBFrame->size(), SceneState.Chasers, SceneState.MCP, Follow, Discs);
             if (Asked)
                 Overlays.Paint(Canvas);
             else
-                Overlays.Draw(Canvas, OverlayInput(GetTickCount()));
+                Overlays.Draw(Canvas, OverlayInput(SceneState.TickCount()));
         }
         Drawn = true;
     });
@@ -184,7 +182,7 @@ void TFAnim::Timer1Timer()
 {
     ProbeTickStart();
     const TRect Surface{0, 0, PBFrame->width(), PBFrame->height()};
-    if (!TickScene(CBxFollowCursor->isChecked(), CursorQuery, Surface, width(), height()))
+    if (!SceneState.TickScene(CBxFollowCursor->isChecked(), CursorQuery, Surface))
         throw std::runtime_error("The cursor position could not be read.");
     RepaintChanges();
 }
@@ -193,7 +191,7 @@ void TFAnim::RepaintChanges()
 {
     // The performance line is read once, here, and laid out with the other lines, so that the
     // region and the paint agree on what they show.
-    const std::uint32_t Now = GetTickCount();
+    const std::uint32_t Now = SceneState.TickCount();
     const bool Dot = !CBxFollowCursor->isChecked();
     FrameShown(OverlayInput(Now), Dot, PBFrame->font(), Overlays, Next);
     if (Shown) {

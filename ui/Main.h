@@ -53,6 +53,8 @@ public:
     // What the latest tick repainted: the changed region, or the whole box when what the
     // screen showed was not known.
     const QRegion &LastTickRegion() const { return TickRegion; }
+    // The window's own scene, for tests and benchmarks to set up and read.
+    TScene &Scene() { return SceneState; }
 
 protected:
     bool event(QEvent *Event) override;
@@ -71,6 +73,7 @@ private:
     TOverlayInput OverlayInput(std::uint32_t Now) const;
     void RepaintChanges();
 
+    TScene SceneState;
     TCursorQuery CursorQuery;
     TDiscSprites Discs;
     TOverlayPainter Overlays;
