@@ -1,8 +1,6 @@
 #pragma once
 
-#include "DiscSprites.h"
-#include "FrameShown.h"
-#include "OverlayPainter.h"
+#include "FrameRepaint.h"
 #include "Scene.h"
 #include "WindowPlacement.h"
 
@@ -52,7 +50,7 @@ public:
     const std::string &DecimalSeparator() const { return Separator; }
     // What the latest tick repainted: the changed region, or the whole box when what the
     // screen showed was not known.
-    const QRegion &LastTickRegion() const { return TickRegion; }
+    const QRegion &LastTickRegion() const { return Frames.LastTickRegion(); }
     // The window's own scene, for tests and benchmarks to set up and read.
     TScene &Scene() { return SceneState; }
 
@@ -70,21 +68,11 @@ private:
     void PlacePanel();
     void ReadLocale();
     void OpenPopupMenu(const QPoint &At);
-    TOverlayInput OverlayInput(std::uint32_t Now) const;
-    void RepaintChanges();
+    TFrameInput FrameInput(std::uint32_t Now) const;
 
     TScene SceneState;
     TCursorQuery CursorQuery;
-    TDiscSprites Discs;
-    TOverlayPainter Overlays;
+    TFrameRepaint Frames;
     std::string Separator = ".";
-    // What the screen shows of the paint box, while that is known for sure.
-    std::optional<TFrameShown> Shown;
-    TFrameShown Next;  // the storage each tick reads its frame into
-    TDamage Damage;
-    // Set during a tick's own repaint, which draws the overlays as the tick laid them out.
-    bool TickRepainting = false;
-    std::vector<QRect> TickBoxes;
-    QRegion TickRegion;
     TWindowPlacement Placement;
 };

@@ -1,6 +1,7 @@
 #include "Harness.h"
 
 #include "Appearance.h"
+#include "BoxMerge.h"
 #include "Damage.h"
 #include "DiscSprites.h"
 #include "FrameShown.h"
@@ -227,7 +228,8 @@ private slots:
             In.Chain = &S.Chain;
             In.Interval = 40;
             In.Now = S.Now;
-            FrameShown(In, S.Dot, Font, Overlays, Shown);
+            Overlays.Lay(In, Font);
+            FrameShown(Size, S.Chain, S.Target, S.Dot, Overlays, Shown);
             QImage Frame(QSize(qCeil(Size.width() * Ratio), qCeil(Size.height() * Ratio)), QImage::Format_RGB32);
             Frame.setDevicePixelRatio(Ratio);
             QPainter Canvas(&Frame);
@@ -321,8 +323,11 @@ private slots:
     {
         QFETCH(QList<QRect>, Boxes);
         QFETCH(int, Expected);
-        TDamage Damage;
-        const std::vector<QRect> Merged = Damage.Merge(std::vector<QRect>(Boxes.begin(), Boxes.end()), MaxDamageRects);
+        TBoxMerge Merge;
+        Merge.Start();
+        for (const QRect &Box : Boxes)
+            Merge.Add(Box);
+        const std::vector<QRect> Merged = Merge.Merged(MaxDamageRects);
         if (Expected >= 0)
             QCOMPARE(static_cast<int>(Merged.size()), Expected);
         QVERIFY(static_cast<int>(Merged.size()) <= MaxDamageRects);
