@@ -5,6 +5,7 @@
 #include "Damage.h"
 #include "FrameShown.h"
 #include "FrameStates.h"
+#include "Layout.h"
 #include "DiscSprites.h"
 #include "ScenePainter.h"
 
@@ -21,7 +22,7 @@ namespace {
 TOverlayInput InputFor(const TFrameState &State, std::uint32_t Now)
 {
     TOverlayInput In;
-    In.Size = QSize(556, 467);
+    In.Size = DesignClientSize;
     In.Target = State.Target;
     In.Chain = &State.Chain;
     In.Now = Now;
@@ -89,7 +90,7 @@ void PaintTicks(benchmark::State &S, bool Clipped)
     const QFont Font = PaintBoxFont();
     TOverlayPainter Overlays;
     TDiscSprites Discs;
-    QImage Image(QSize(556, 467), QImage::Format_RGB32);
+    QImage Image(DesignClientSize, QImage::Format_RGB32);
     TDamage Damage;
     TFrameShown Before, Now;
     Show(InputFor(Frames[0], Frames[0].LastTick), true, Font, Overlays, Before);

@@ -1,4 +1,5 @@
 #include "Scene.h"
+#include "Layout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,10 +22,10 @@ void BM_TickScene_RedDot(benchmark::State &State)
 {
     TScene Scene;
     Scene.Random.RandSeed(1);
-    Scene.SetUpScene(556, 467);
+    Scene.SetUpScene(DesignClientSize.width(), DesignClientSize.height());
     const TCursorQuery NoCursor = [] { return std::optional<TPoint>(); };
     for (auto _ : State) {
-        Scene.TickScene(false, NoCursor, TRect{0, 0, 556, 467});
+        Scene.TickScene(false, NoCursor, TRect{0, 0, DesignClientSize.width(), DesignClientSize.height()});
         benchmark::DoNotOptimize(Scene.Chasers);
     }
 }
@@ -33,12 +34,12 @@ BENCHMARK(BM_TickScene_RedDot);
 void BM_TickScene_Cursor(benchmark::State &State)
 {
     TScene Scene;
-    Scene.SetUpScene(556, 467);
+    Scene.SetUpScene(DesignClientSize.width(), DesignClientSize.height());
     int Step = 0;
     const TCursorQuery Cursor = [&Step] { return std::optional<TPoint>(TPoint{(Step * 37) % 700 - 50, 200}); };
     for (auto _ : State) {
         ++Step;
-        Scene.TickScene(true, Cursor, TRect{0, 0, 556, 467});
+        Scene.TickScene(true, Cursor, TRect{0, 0, DesignClientSize.width(), DesignClientSize.height()});
         benchmark::DoNotOptimize(Scene.Chasers);
     }
 }

@@ -24,10 +24,6 @@
 
 namespace {
 
-constexpr QSize DesignClientSize(556, 467);
-constexpr QSize DesignOuterSize(564, 501);
-constexpr QRect FollowCursorGeometry(11, 6, 94, 17);
-constexpr QRect FreezeGeometry(107, 6, 56, 17);
 constexpr int TimerInterval = 40;
 
 const char *const RedDotCaption = "Zelgo the red dot!";

@@ -1,29 +1,13 @@
 #include "OverlayPainter.h"
 
+#include "Layout.h"
 #include "OverlayText.h"
-#include "ScenePainter.h"
+#include "ToQColor.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
-
-namespace {
-
-constexpr int MCPRightGap = 8;
-constexpr int MCPFromBottom = 22;
-constexpr int ChaserLinesLeft = 5;
-constexpr int ChaserLinesFromBottom = 154;
-constexpr int ChaserLineStep = 14;
-constexpr QPoint PerformanceAt(5, 5);
-
-}  // namespace
-
-void TOverlayPainter::Draw(QPainter &Canvas, const TOverlayInput &In)
-{
-    Lay(In, Canvas.font());
-    Paint(Canvas);
-}
 
 void TOverlayPainter::Lay(const TOverlayInput &In, const QFont &Font)
 {

@@ -38,8 +38,6 @@ struct TOverlayInput {
 // reuses from paint to paint.
 class TOverlayPainter {
 public:
-    void Draw(QPainter &Canvas, const TOverlayInput &In);
-
     // Formats and places the lines the input shows; a line whose input did not change keeps its
     // text, and one whose text did not change keeps its glyphs.
     void Lay(const TOverlayInput &In, const QFont &Font);

@@ -5,6 +5,7 @@
 #include "Damage.h"
 #include "DiscSprites.h"
 #include "FrameShown.h"
+#include "Layout.h"
 #include "ScenePainter.h"
 #include "Random.h"
 #include "Scene.h"
@@ -216,7 +217,7 @@ private slots:
     {
         QFETCH(int, Change);
         QFETCH(qreal, Ratio);
-        const QSize Size(556, 467);
+        const QSize Size = DesignClientSize;
         const QFont Font = PaintBoxFont();
         TOverlayPainter Overlays;
         TDiscSprites Discs;

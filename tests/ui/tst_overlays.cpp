@@ -320,7 +320,8 @@ private slots:
         QPainter Canvas(&Frame);
         Canvas.setFont(PaintBoxFont());
         TOverlayPainter Overlays;
-        Overlays.Draw(Canvas, In);
+        Overlays.Lay(In, Canvas.font());
+        Overlays.Paint(Canvas);
         Canvas.end();
         QCOMPARE(Overlays.Shown().size(), std::size_t{ChaserCount + 2});
         QRegion Boxes;
@@ -372,7 +373,8 @@ private slots:
             Frame.fill(Qt::white);
             QPainter Canvas(&Frame);
             Canvas.setFont(PaintBoxFont());
-            Overlays.Draw(Canvas, In);
+            Overlays.Lay(In, Canvas.font());
+        Overlays.Paint(Canvas);
             Canvas.end();
             const int H = In.Size.height();
             for (int I = 0; I < ChaserCount; ++I)

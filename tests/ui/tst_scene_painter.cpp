@@ -2,8 +2,10 @@
 
 #include "Appearance.h"
 #include "DiscSprites.h"
+#include "Layout.h"
 #include "Scene.h"
 #include "ScenePainter.h"
+#include "ToQColor.h"
 
 #include <QCheckBox>
 #include <QPainter>
@@ -23,7 +25,7 @@ QRgb ColourOf(int K)
 {
     static const TScene SetUp = [] {
         TScene S;
-        S.SetUpScene(556, 467);
+        S.SetUpScene(DesignClientSize.width(), DesignClientSize.height());
         return S;
     }();
     return Plain(ToQColor(SetUp.Chasers[K].Color).rgb());
