@@ -7,9 +7,7 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -45,14 +43,14 @@ public:
     void CBxFollowCursorClick();
     void CBxFreezeClick();
 
-    // The source of cursor positions for the ticks; tests put a failing one in its place.
+    // The seam for tests and benchmarks: the window's own scene; the source of cursor
+    // positions for the ticks, where tests put a failing one; the decimal separator in force;
+    // and what the latest tick repainted, the changed region or the whole box when what the
+    // screen showed was not known.
+    TScene &Scene() { return SceneState; }
     void SetCursorQuery(TCursorQuery Query);
     const std::string &DecimalSeparator() const { return Separator; }
-    // What the latest tick repainted: the changed region, or the whole box when what the
-    // screen showed was not known.
     const QRegion &LastTickRegion() const { return Frames.LastTickRegion(); }
-    // The window's own scene, for tests and benchmarks to set up and read.
-    TScene &Scene() { return SceneState; }
 
 protected:
     bool event(QEvent *Event) override;
