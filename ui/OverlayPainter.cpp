@@ -41,7 +41,8 @@ void TOverlayPainter::Lay(const TOverlayInput &In, const QFont &Font)
         const QFontMetrics Metrics(Font);
         Ascent = Metrics.ascent();
         Height = Metrics.height();
-        Stale.fill(true);
+        // Every line is set again in the new font.
+        Texts.Forget();
     }
     Texts.Make(In);
     ShownCount = 0;
@@ -50,10 +51,8 @@ void TOverlayPainter::Lay(const TOverlayInput &In, const QFont &Font)
         if (!Text.Shown)
             continue;
         TTextLine &Line = Lines[I];
-        if (Text.Made || Stale[I]) {
+        if (Text.Made)
             Line.SetText(Text.Text, Glyphs);
-            Stale[I] = false;
-        }
         Line.Place(TopLeftOf(I, Line.Width(), In.Size), ToQColor(Text.Colour));
         ShownLines[ShownCount++] = &Line;
     }

@@ -50,10 +50,7 @@ private:
     int Ascent = 0;
     int Height = 0;
     TOverlayTexts Texts;
-    // Each line's glyphs, in the order of the texts; a stale line is set again even where its
-    // text stayed, as after a change of font.
-    std::array<TTextLine, TOverlayTexts::Count> Lines;
-    std::array<bool, TOverlayTexts::Count> Stale{};
+    std::array<TTextLine, TOverlayTexts::Count> Lines;  // each text's glyphs, in the texts' order
     std::array<const TTextLine *, TOverlayTexts::Count> ShownLines{};
     std::size_t ShownCount = 0;
     // The glyphs of consecutive lines in one colour, drawn as one run: each run drawn costs

@@ -46,6 +46,19 @@ std::string PerformanceText(const TPerformance &Perf, int ObjectCount, std::stri
                    FormatInt(ObjectCount), " ZelgoObj)"});
 }
 
+TOverlayTexts::TOverlayTexts()
+{
+    Lines[MCPLine].Colour = clBlue;
+    Lines[PerformanceLine].Colour = clGray;
+}
+
+void TOverlayTexts::Forget()
+{
+    MCPFrom.reset();
+    ChaserFrom.fill(std::nullopt);
+    PerformanceFrom.reset();
+}
+
 void TOverlayTexts::Make(const TOverlayInput &In)
 {
     TOverlayLine &MCP = Lines[MCPLine];
@@ -55,27 +68,27 @@ void TOverlayTexts::Make(const TOverlayInput &In)
         MCPFrom = In.Target;
         MCP.Text = MCPText(In.Target);
     }
-    MCP.Colour = clBlue;
     for (int I = 0; I < ChaserCount; ++I) {
         TOverlayLine &Line = Lines[FirstChaserLine + static_cast<std::size_t>(I)];
         Line.Shown = In.ShowZelgoInfos;
         Line.Made = false;
-        if (!Line.Shown)
-            continue;
-        const TChaser &C = (*In.Chain)[I];
-        const std::pair<std::int64_t, std::int64_t> Offset{std::int64_t{In.Target.X} - C.X,
-                                                           std::int64_t{In.Target.Y} - C.Y};
-        if (ChaserFrom[I] != Offset) {
-            ChaserFrom[I] = Offset;
-            Line.Text = ChaserText(I, Offset.first, Offset.second);
-            Line.Made = true;
-        }
-        Line.Colour = C.IsAt(In.Target) ? clGreen : clBlack;
     }
+    if (In.ShowZelgoInfos)
+        for (int I = 0; I < ChaserCount; ++I) {
+            TOverlayLine &Line = Lines[FirstChaserLine + static_cast<std::size_t>(I)];
+            const TChaser &C = (*In.Chain)[I];
+            const std::pair<std::int64_t, std::int64_t> Offset{std::int64_t{In.Target.X} - C.X,
+                                                               std::int64_t{In.Target.Y} - C.Y};
+            if (ChaserFrom[I] != Offset) {
+                ChaserFrom[I] = Offset;
+                Line.Text = ChaserText(I, Offset.first, Offset.second);
+                Line.Made = true;
+            }
+            Line.Colour = C.IsAt(In.Target) ? clGreen : clBlack;
+        }
     TOverlayLine &Performance = Lines[PerformanceLine];
     Performance.Shown = In.ShowGTCInfos;
     Performance.Made = false;
-    Performance.Colour = clGray;
     if (!Performance.Shown)
         return;
     const TPerformance Perf = MeasurePerformance(In.Now, In.LastTick, In.Interval);

@@ -62,8 +62,12 @@ public:
     static constexpr std::size_t PerformanceLine = FirstChaserLine + ChaserCount;
     static constexpr std::size_t Count = PerformanceLine + 1;
 
+    TOverlayTexts();
+
     // Makes the texts of the lines that In shows, each only when what it shows changed.
     void Make(const TOverlayInput &In);
+    // Has the next Make make every shown line's text again, as after a change of font.
+    void Forget();
     const TOverlayLine &operator[](std::size_t I) const { return Lines[I]; }
 
 private:
