@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QRegion>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>

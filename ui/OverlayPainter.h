@@ -2,7 +2,6 @@
 
 #include "GlyphTable.h"
 #include "OverlayText.h"
-#include "Scene.h"
 #include "TextLine.h"
 
 #include <QFont>
@@ -12,12 +11,8 @@
 #include <QSize>
 
 #include <array>
-#include <cstdint>
-#include <optional>
+#include <cstddef>
 #include <span>
-#include <string>
-#include <string_view>
-#include <utility>
 
 class QPainter;
 
@@ -44,7 +39,6 @@ public:
     }
 
 private:
-
     QFont Face;
     TGlyphTable Glyphs;
     int Ascent = 0;
