@@ -5,6 +5,7 @@
 #include "Damage.h"
 #include "FrameShown.h"
 #include "FrameStates.h"
+#include "Layout.h"
 #include "DiscSprites.h"
 #include "ScenePainter.h"
 
@@ -21,13 +22,20 @@ namespace {
 TOverlayInput InputFor(const TFrameState &State, std::uint32_t Now)
 {
     TOverlayInput In;
-    In.Size = QSize(556, 467);
+    In.Size = DesignClientSize;
     In.Target = State.Target;
     In.Chain = &State.Chain;
     In.Now = Now;
     In.LastTick = State.LastTick;
     In.Interval = 40;
     return In;
+}
+
+// What the window does a tick to learn what its frame shows: lays out the overlays, then reads.
+void Show(const TOverlayInput &In, bool Dot, const QFont &Font, TOverlayPainter &Overlays, TFrameShown &Into)
+{
+    Overlays.Lay(In, Font);
+    FrameShown(In.Size, *In.Chain, In.Target, Dot, Overlays, Into);
 }
 
 // In motion: every tick moves the chain and changes most lines.
@@ -39,12 +47,12 @@ void BM_Damage_InMotion(benchmark::State &S)
     TOverlayPainter Overlays;
     TDamage Damage;
     TFrameShown Before, Now;
-    FrameShown(InputFor(Frames[0], Frames[0].LastTick), true, Font, Overlays, Before);
+    Show(InputFor(Frames[0], Frames[0].LastTick), true, Font, Overlays, Before);
     std::size_t I = 1;
     std::int64_t Pixels = 0;
     for (auto _ : S) {
         const TFrameState &F = Frames[I];
-        FrameShown(InputFor(F, F.LastTick), true, Font, Overlays, Now);
+        Show(InputFor(F, F.LastTick), true, Font, Overlays, Now);
         for (const QRect &Box : Damage.Between(Before, Now))
             Pixels += std::int64_t{Box.width()} * Box.height();
         std::swap(Before, Now);
@@ -64,9 +72,9 @@ void BM_Damage_AtRest(benchmark::State &S)
     TOverlayPainter Overlays;
     TDamage Damage;
     TFrameShown Before, Now;
-    FrameShown(InputFor(Frames[0], Frames[0].LastTick), false, Font, Overlays, Before);
+    Show(InputFor(Frames[0], Frames[0].LastTick), false, Font, Overlays, Before);
     for (auto _ : S) {
-        FrameShown(InputFor(Frames[0], Frames[0].LastTick), false, Font, Overlays, Now);
+        Show(InputFor(Frames[0], Frames[0].LastTick), false, Font, Overlays, Now);
         benchmark::DoNotOptimize(Damage.Between(Before, Now).size());
         std::swap(Before, Now);
     }
@@ -82,14 +90,14 @@ void PaintTicks(benchmark::State &S, bool Clipped)
     const QFont Font = PaintBoxFont();
     TOverlayPainter Overlays;
     TDiscSprites Discs;
-    QImage Image(QSize(556, 467), QImage::Format_RGB32);
+    QImage Image(DesignClientSize, QImage::Format_RGB32);
     TDamage Damage;
     TFrameShown Before, Now;
-    FrameShown(InputFor(Frames[0], Frames[0].LastTick), true, Font, Overlays, Before);
+    Show(InputFor(Frames[0], Frames[0].LastTick), true, Font, Overlays, Before);
     std::size_t I = 1;
     for (auto _ : S) {
         const TFrameState &F = Frames[I];
-        FrameShown(InputFor(F, F.LastTick), true, Font, Overlays, Now);
+        Show(InputFor(F, F.LastTick), true, Font, Overlays, Now);
         const std::vector<QRect> &Boxes = Damage.Between(Before, Now);
         QPainter Canvas(&Image);
         Canvas.setFont(Font);

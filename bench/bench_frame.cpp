@@ -1,5 +1,6 @@
 #include "Appearance.h"
 #include "FrameStates.h"
+#include "Layout.h"
 #include "Main.h"
 #include "TickCount.h"
 
@@ -18,7 +19,7 @@
 namespace {
 
 constexpr int FrameCount = 250;
-constexpr QSize FrameSize(556, 467);
+constexpr QSize FrameSize = DesignClientSize;
 
 std::uint32_t BenchNow = 0;
 std::uint32_t BenchTicks() { return BenchNow; }
@@ -45,21 +46,21 @@ void PaintOurs(benchmark::State &State, bool Overlays, qreal Ratio = 1)
     Form.ShowZelgoInfos->setChecked(Overlays);
     Form.ShowMCPInfos->setChecked(Overlays);
     Form.ShowGTCInfos->setChecked(Overlays);
-    const TTickSource Previous = SetTickSource(&BenchTicks);
+    TScene &Scene = Form.Scene();
+    Scene.TickCount = &BenchTicks;
     QImage Image = FrameImage(Ratio);
     const QFont Font = PaintBoxFont();
     std::size_t I = 0;
     for (auto _ : State) {
         const TFrameState &F = Frames()[I++ % Frames().size()];
-        Chasers = F.Chain;
-        MCP = F.Target;
-        LastTick = F.LastTick;
+        Scene.Chasers = F.Chain;
+        Scene.MCP = F.Target;
+        Scene.LastTick = F.LastTick;
         BenchNow = F.LastTick + 1;
         QPainter Canvas(&Image);
         Canvas.setFont(Font);
         Form.PBFramePaint(Canvas);
     }
-    SetTickSource(Previous);
 }
 
 void BM_Frame_Ours(benchmark::State &State) { PaintOurs(State, true); }
@@ -106,14 +107,15 @@ void PaintPlainQt(benchmark::State &State, qreal Ratio)
         P.drawRect(F.Target.X - 2, F.Target.Y - 2, 3, 3);
         P.setPen(Qt::blue);
         const QString Mcp = QStringLiteral("MCP: %1 x %2").arg(F.Target.X).arg(F.Target.Y);
-        P.drawText(556 - P.fontMetrics().horizontalAdvance(Mcp) - 8, 467 - 22 + P.fontMetrics().ascent(), Mcp);
+        P.drawText(FrameSize.width() - P.fontMetrics().horizontalAdvance(Mcp) - MCPRightGap,
+                   FrameSize.height() - MCPFromBottom + P.fontMetrics().ascent(), Mcp);
         for (int K = 0; K < 10; ++K) {
             P.setPen(F.Chain[K].X == F.Target.X && F.Chain[K].Y == F.Target.Y ? QColor(0, 128, 0) : Qt::black);
-            P.drawText(5, 467 - 154 + 14 * K + P.fontMetrics().ascent(),
+            P.drawText(ChaserLinesLeft, FrameSize.height() - ChaserLinesFromBottom + ChaserLineStep * K + P.fontMetrics().ascent(),
                        QStringLiteral("[%1] %2 x %3").arg(K).arg(F.Target.X - F.Chain[K].X).arg(F.Target.Y - F.Chain[K].Y));
         }
         P.setPen(Qt::gray);
-        P.drawText(5, 5 + P.fontMetrics().ascent(),
+        P.drawText(PerformanceAt.x(), PerformanceAt.y() + P.fontMetrics().ascent(),
                    QString::asprintf("FPS : %.2f (%.3d ms | %.3d ms | %d ZelgoObj)", 1000.0 / 41, 40, 1, 10));
     }
 }
@@ -139,7 +141,7 @@ BENCHMARK(BM_Floor_WhiteFill);
 
 void BM_Floor_Memset(benchmark::State &State)
 {
-    std::vector<unsigned char> Frame(556 * 467 * 4);
+    std::vector<unsigned char> Frame(static_cast<std::size_t>(FrameSize.width() * FrameSize.height() * 4));
     for (auto _ : State) {
         std::memset(Frame.data(), 0xFF, Frame.size());
         benchmark::ClobberMemory();

@@ -1,5 +1,5 @@
-#include "Random.h"
 #include "Scene.h"
+#include "Layout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,25 +20,27 @@ BENCHMARK(BM_Follow);
 
 void BM_TickScene_RedDot(benchmark::State &State)
 {
-    RandSeed(1);
-    SetUpScene(556, 467);
+    TScene Scene;
+    Scene.Random.RandSeed(1);
+    Scene.SetUpScene(DesignClientSize.width(), DesignClientSize.height());
     const TCursorQuery NoCursor = [] { return std::optional<TPoint>(); };
     for (auto _ : State) {
-        TickScene(false, NoCursor, TRect{0, 0, 556, 467}, 556, 467);
-        benchmark::DoNotOptimize(Chasers);
+        Scene.TickScene(false, NoCursor, TRect{0, 0, DesignClientSize.width(), DesignClientSize.height()});
+        benchmark::DoNotOptimize(Scene.Chasers);
     }
 }
 BENCHMARK(BM_TickScene_RedDot);
 
 void BM_TickScene_Cursor(benchmark::State &State)
 {
-    SetUpScene(556, 467);
+    TScene Scene;
+    Scene.SetUpScene(DesignClientSize.width(), DesignClientSize.height());
     int Step = 0;
     const TCursorQuery Cursor = [&Step] { return std::optional<TPoint>(TPoint{(Step * 37) % 700 - 50, 200}); };
     for (auto _ : State) {
         ++Step;
-        TickScene(true, Cursor, TRect{0, 0, 556, 467}, 556, 467);
-        benchmark::DoNotOptimize(Chasers);
+        Scene.TickScene(true, Cursor, TRect{0, 0, DesignClientSize.width(), DesignClientSize.height()});
+        benchmark::DoNotOptimize(Scene.Chasers);
     }
 }
 BENCHMARK(BM_TickScene_Cursor);

@@ -8,6 +8,7 @@
 
 #include "Appearance.h"
 #include "CursorQuery.h"
+#include "Layout.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr QSize ClientSize(556, 467);
+constexpr QSize ClientSize = DesignClientSize;
 constexpr int Interval = 40;
 constexpr std::array<QRect, 4> Boxes{QRect(40, 60, 92, 92), QRect(220, 150, 92, 92), QRect(380, 300, 92, 92),
                                      QRect(100, 340, 92, 92)};
@@ -59,12 +60,12 @@ public:
         auto *Panel = new QFrame(this);
         Panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
         Panel->setAutoFillBackground(true);
-        Panel->setGeometry(273, 7, 170, 26);
+        Panel->setGeometry(PanelGeometry);
         auto *Follow = new QCheckBox(QStringLiteral("Follow to cursor"), Panel);
-        Follow->setGeometry(11, 6, 94, 17);
+        Follow->setGeometry(FollowCursorGeometry);
         Follow->setFont(CheckBoxFont());
         auto *Freeze = new QCheckBox(QStringLiteral("Freeze!"), Panel);
-        Freeze->setGeometry(107, 6, 56, 17);
+        Freeze->setGeometry(FreezeGeometry);
         Freeze->setFont(CheckBoxFont());
     }
     TWhite *Box = nullptr;

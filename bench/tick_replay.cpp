@@ -10,8 +10,6 @@
 #include "Appearance.h"
 #include "Main.h"
 #include "PaintBox.h"
-#include "Random.h"
-#include "TickCount.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -62,9 +60,10 @@ int main(int argc, char *argv[])
     TFAnim Form;
     Form.Timer1->stop();
     Form.show();
-    SetTickSource(&ScriptedCount);
-    RandSeed(Seed);
-    SetUpScene(Form.PBFrame->width(), Form.PBFrame->height());
+    TScene &Scene = Form.Scene();
+    Scene.TickCount = &ScriptedCount;
+    Scene.Random.RandSeed(Seed);
+    Scene.SetUpScene(Form.PBFrame->width(), Form.PBFrame->height());
     if (Rest) {
         Form.SetCursorQuery([] { return std::optional<TPoint>(HeldCursor); });
         Form.CBxFollowCursor->setChecked(true);

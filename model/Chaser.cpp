@@ -6,7 +6,7 @@
 
 std::int64_t RoundedStep(std::int64_t D, float Rate)
 {
-    assert(Rate >= -1.0f && Rate <= 1.0f);
+    assert(Rate >= 0.0f && Rate <= 1.0f);
 
     // Rate = M x 2^-Shift with M a 24-bit integer, so D x M (at most 57 bits) is exact in
     // 64 bits and the rounding below sees the product's every bit.
@@ -16,10 +16,8 @@ std::int64_t RoundedStep(std::int64_t D, float Rate)
     int Shift = 149;  // subnormals: M x 2^-149
     if (BiasedExp != 0) {
         M |= 0x800000;
-        Shift = 150 - BiasedExp;  // >= 23 for |Rate| <= 1
+        Shift = 150 - BiasedExp;  // >= 23 for Rate <= 1
     }
-    if (Bits >> 31)
-        M = -M;
 
     const std::int64_t P = D * M;
     if (Shift >= 60)  // |P| < 2^57 <= half of 2^Shift

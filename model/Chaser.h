@@ -35,5 +35,6 @@ static_assert(std::is_trivially_copyable_v<TChaser>);
 static_assert(std::is_standard_layout_v<TChaser>);
 static_assert(std::is_trivially_copyable_v<TRate> && std::is_standard_layout_v<TRate>);
 
-// D x Rate rounded to the nearest integer, ties to even, computed exactly for any 33-bit D.
+// D x Rate rounded to the nearest integer, ties to even, computed exactly for any 33-bit D
+// and any Rate in [0, 1].
 std::int64_t RoundedStep(std::int64_t D, float Rate);

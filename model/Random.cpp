@@ -2,27 +2,16 @@
 
 #include <algorithm>
 #include <chrono>
-#include <random>
 
-namespace {
-
-std::mt19937_64 &Generator()
-{
-    static std::mt19937_64 Engine;
-    return Engine;
-}
-
-}  // namespace
-
-void Randomize()
+void TRandom::Randomize()
 {
     const auto Now = std::chrono::high_resolution_clock::now().time_since_epoch();
     RandSeed(static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(Now).count()));
 }
 
-void RandSeed(std::uint64_t Seed) { Generator().seed(Seed); }
+void TRandom::RandSeed(std::uint64_t Seed) { Engine.seed(Seed); }
 
-std::int32_t RandomBetween(std::int32_t A, std::int32_t B)
+std::int32_t TRandom::RandomBetween(std::int32_t A, std::int32_t B)
 {
     if (A == B)
         return A;
@@ -30,5 +19,5 @@ std::int32_t RandomBetween(std::int32_t A, std::int32_t B)
     const std::int64_t High = std::max(A, B) - std::int64_t{1};
     // The distribution rejects rather than folds, so every value is equally likely.
     std::uniform_int_distribution<std::int64_t> Pick(Low, High);
-    return static_cast<std::int32_t>(Pick(Generator()));
+    return static_cast<std::int32_t>(Pick(Engine));
 }

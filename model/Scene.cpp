@@ -1,13 +1,6 @@
 #include "Scene.h"
 
-#include "Random.h"
-#include "TickCount.h"
-
 #include <cmath>
-
-TPoint MCP;
-std::array<TChaser, ChaserCount> Chasers;
-std::uint32_t LastTick = 0;
 
 namespace {
 
@@ -29,9 +22,12 @@ TColor ColorOf(int I)
 
 TPoint CentreOf(std::int32_t W, std::int32_t H) { return TPoint{W / 2, H / 2}; }
 
+std::int32_t WidthOf(const TRect &R) { return static_cast<std::int32_t>(std::int64_t{R.Right} - R.Left); }
+std::int32_t HeightOf(const TRect &R) { return static_cast<std::int32_t>(std::int64_t{R.Bottom} - R.Top); }
+
 }  // namespace
 
-void SetUpScene(std::int32_t W, std::int32_t H)
+void TScene::SetUpScene(std::int32_t W, std::int32_t H)
 {
     for (int I = 0; I < ChaserCount; ++I) {
         TChaser &C = Chasers[I];
@@ -44,24 +40,20 @@ void SetUpScene(std::int32_t W, std::int32_t H)
     MCP = CentreOf(W, H);
 }
 
-bool TickScene(bool FollowCursor, const TCursorQuery &QueryCursor, const TRect &Surface,
-               std::int32_t CW, std::int32_t CH)
+bool TScene::TickScene(bool FollowCursor, const TCursorQuery &QueryCursor, const TRect &Surface)
 {
-    LastTick = GetTickCount();
+    LastTick = TickCount();
 
     if (FollowCursor) {
         const std::optional<TPoint> Cursor = QueryCursor();
         if (!Cursor)
             return false;
         MCP = *Cursor;
-        if (!InsideRect(MCP, Surface)) {
-            const auto W = static_cast<std::int32_t>(std::int64_t{Surface.Right} - Surface.Left);
-            const auto H = static_cast<std::int32_t>(std::int64_t{Surface.Bottom} - Surface.Top);
-            MCP = CentreOf(W, H);
-        }
+        if (!InsideRect(MCP, Surface))
+            MCP = CentreOf(WidthOf(Surface), HeightOf(Surface));
     } else if (Chasers[0].IsAt(MCP)) {
-        const std::int32_t NY = RandomBetween(DotMargin, CH - DotMargin);
-        const std::int32_t NX = RandomBetween(DotMargin, CW - DotMargin);
+        const std::int32_t NY = Random.RandomBetween(DotMargin, HeightOf(Surface) - DotMargin);
+        const std::int32_t NX = Random.RandomBetween(DotMargin, WidthOf(Surface) - DotMargin);
         MCP = TPoint{NX, NY};
     }
 
@@ -69,11 +61,4 @@ bool TickScene(bool FollowCursor, const TCursorQuery &QueryCursor, const TRect &
     for (int K = 1; K < ChaserCount; ++K)
         Chasers[K].Follow(Chasers[K - 1].X, Chasers[K - 1].Y);
     return true;
-}
-
-void ResetScene()
-{
-    MCP = TPoint{};
-    Chasers = {};
-    LastTick = 0;
 }

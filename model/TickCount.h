@@ -5,7 +5,5 @@
 // Milliseconds since system start, wrapping at 2^32.
 std::uint32_t GetTickCount();
 
-// Tests drive the counter through this seam; nullptr restores the system clock.
-// Returns the source that was in force.
+// A millisecond counter read the way GetTickCount is; tests and benchmarks hand in their own.
 using TTickSource = std::uint32_t (*)();
-TTickSource SetTickSource(TTickSource Source);

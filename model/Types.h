@@ -10,6 +10,7 @@ struct TPoint {
     friend constexpr bool operator==(const TPoint &, const TPoint &) = default;
 };
 
+// Right and Bottom lie one past the last column and row: (0, 0, W, H) is a W x H surface.
 struct TRect {
     std::int32_t Left = 0;
     std::int32_t Top = 0;

@@ -1,6 +1,6 @@
 #include "DiscSprites.h"
 
-#include "ScenePainter.h"
+#include "ToQColor.h"
 
 #include <QPainter>
 

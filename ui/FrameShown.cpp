@@ -1,12 +1,12 @@
 #include "FrameShown.h"
 
-void FrameShown(const TOverlayInput &In, bool Dot, const QFont &Font, TOverlayPainter &Overlays, TFrameShown &Into)
+void FrameShown(QSize Size, const std::array<TChaser, ChaserCount> &Chain, TPoint Target, bool Dot,
+                const TOverlayPainter &Overlays, TFrameShown &Into)
 {
-    Into.Size = In.Size;
-    Into.Chain = *In.Chain;
+    Into.Size = Size;
+    Into.Chain = Chain;
     Into.Dot = Dot;
-    Into.Target = In.Target;
-    Overlays.Lay(In, Font);
+    Into.Target = Target;
     const auto Shown = Overlays.Shown();
     Into.Lines.resize(Shown.size());
     for (std::size_t I = 0; I < Shown.size(); ++I) {

@@ -7,9 +7,6 @@
 #include "Layout.h"
 #include "PaintBox.h"
 #include "Probe.h"
-#include "Random.h"
-#include "ScenePainter.h"
-#include "TickCount.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,10 +24,6 @@
 
 namespace {
 
-constexpr QSize DesignClientSize(556, 467);
-constexpr QSize DesignOuterSize(564, 501);
-constexpr QRect FollowCursorGeometry(11, 6, 94, 17);
-constexpr QRect FreezeGeometry(107, 6, 56, 17);
 constexpr int TimerInterval = 40;
 
 const char *const RedDotCaption = "Zelgo the red dot!";
@@ -118,9 +111,9 @@ void TFAnim::FormCreate()
 {
     // Widgets paint into Qt's backing store and reach the screen whole: double buffering is
     // what a Qt window has anyway.
-    Randomize();
+    SceneState.Random.Randomize();
     ReadLocale();
-    SetUpScene(PBFrame->width(), PBFrame->height());
+    SceneState.SetUpScene(PBFrame->width(), PBFrame->height());
 }
 
 void TFAnim::OpenPopupMenu(const QPoint &At)
@@ -134,49 +127,29 @@ void TFAnim::OpenPopupMenu(const QPoint &At)
     PopupMenu1->popup(PBFrame->mapToGlobal(At));
 }
 
-TOverlayInput TFAnim::OverlayInput(std::uint32_t Now) const
+TFrameInput TFAnim::FrameInput(std::uint32_t Now) const
 {
-    TOverlayInput In;
+    TFrameInput Frame;
+    TOverlayInput &In = Frame.Overlays;
     In.ShowZelgoInfos = ShowZelgoInfos->isChecked();
     In.ShowMCPInfos = ShowMCPInfos->isChecked();
     In.ShowGTCInfos = ShowGTCInfos->isChecked();
     In.Size = PBFrame->size();
-    In.Target = MCP;
-    In.Chain = &Chasers;
+    In.Target = SceneState.MCP;
+    In.Chain = &SceneState.Chasers;
     In.Now = Now;
-    In.LastTick = LastTick;
+    In.LastTick = SceneState.LastTick;
     In.Interval = static_cast<std::uint32_t>(Timer1->interval());
     In.DecimalSeparator = Separator;
-    return In;
+    Frame.Dot = !CBxFollowCursor->isChecked();
+    return Frame;
 }
 
 void TFAnim::PBFramePaint(QPainter &Canvas)
 {
-    // A paint the ticks did not ask for (an expose, a resize) shows the time it is painted at,
-    // so what the screen shows is known again only after the next tick repaints it whole.
-    const bool Asked = TickRepainting;
-    bool Drawn = false;
     Guarded([&] {
-        const bool Follow = CBxFollowCursor->isChecked();
-        if (Asked && (PBFrame->PaintRegion() - TickRegion).isEmpty()) {
-            // Box by box, each a plain rectangle to clip to: painting through a clip of many
-            // rectangles costs more than painting everything.
-            for (const QRect &Box : TickBoxes) {
-                Canvas.setClipRect(Box);
-                DrawScene(Canvas, PBFrame->size(), Chasers, MCP, Follow, Discs, Box);
-                Overlays.Paint(Canvas, Box);  // as the tick laid them out when it found the boxes
-            }
-        } else {
-            DrawScene(Canvas, PBFrame->size(), Chasers, MCP, Follow, Discs);
-            if (Asked)
-                Overlays.Paint(Canvas);
-            else
-                Overlays.Draw(Canvas, OverlayInput(GetTickCount()));
-        }
-        Drawn = true;
+        Frames.Paint(Canvas, PBFrame->PaintRegion(), [this] { return FrameInput(SceneState.TickCount()); });
     });
-    if (!Asked || !Drawn)
-        Shown.reset();
     ProbePaintDone();
 }
 
@@ -184,31 +157,10 @@ void TFAnim::Timer1Timer()
 {
     ProbeTickStart();
     const TRect Surface{0, 0, PBFrame->width(), PBFrame->height()};
-    if (!TickScene(CBxFollowCursor->isChecked(), CursorQuery, Surface, width(), height()))
+    if (!SceneState.TickScene(CBxFollowCursor->isChecked(), CursorQuery, Surface))
         throw std::runtime_error("The cursor position could not be read.");
-    RepaintChanges();
-}
-
-void TFAnim::RepaintChanges()
-{
-    // The performance line is read once, here, and laid out with the other lines, so that the
-    // region and the paint agree on what they show.
-    const std::uint32_t Now = GetTickCount();
-    const bool Dot = !CBxFollowCursor->isChecked();
-    FrameShown(OverlayInput(Now), Dot, PBFrame->font(), Overlays, Next);
-    if (Shown) {
-        TickBoxes = Damage.Between(*Shown, Next);
-        std::swap(*Shown, Next);
-    } else {
-        TickBoxes.assign(1, PBFrame->rect());
-        Shown = std::move(Next);
-    }
-    TickRegion = RegionOf(TickBoxes);
-    if (TickRegion.isEmpty())
-        return;
-    TickRepainting = true;
-    PBFrame->repaint(TickRegion);
-    TickRepainting = false;
+    // The performance line reads the counter once a tick, here.
+    Frames.Tick(*PBFrame, FrameInput(SceneState.TickCount()));
 }
 
 void TFAnim::CBxFollowCursorClick()

@@ -1,17 +1,13 @@
 #pragma once
 
-#include "DiscSprites.h"
-#include "FrameShown.h"
-#include "OverlayPainter.h"
+#include "FrameRepaint.h"
 #include "Scene.h"
 #include "WindowPlacement.h"
 
 #include <QWidget>
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -47,12 +43,14 @@ public:
     void CBxFollowCursorClick();
     void CBxFreezeClick();
 
-    // The source of cursor positions for the ticks; tests put a failing one in its place.
+    // The seam for tests and benchmarks: the window's own scene; the source of cursor
+    // positions for the ticks, where tests put a failing one; the decimal separator in force;
+    // and what the latest tick repainted, the changed region or the whole box when what the
+    // screen showed was not known.
+    TScene &Scene() { return SceneState; }
     void SetCursorQuery(TCursorQuery Query);
     const std::string &DecimalSeparator() const { return Separator; }
-    // What the latest tick repainted: the changed region, or the whole box when what the
-    // screen showed was not known.
-    const QRegion &LastTickRegion() const { return TickRegion; }
+    const QRegion &LastTickRegion() const { return Frames.LastTickRegion(); }
 
 protected:
     bool event(QEvent *Event) override;
@@ -68,20 +66,11 @@ private:
     void PlacePanel();
     void ReadLocale();
     void OpenPopupMenu(const QPoint &At);
-    TOverlayInput OverlayInput(std::uint32_t Now) const;
-    void RepaintChanges();
+    TFrameInput FrameInput(std::uint32_t Now) const;
 
+    TScene SceneState;
     TCursorQuery CursorQuery;
-    TDiscSprites Discs;
-    TOverlayPainter Overlays;
+    TFrameRepaint Frames;
     std::string Separator = ".";
-    // What the screen shows of the paint box, while that is known for sure.
-    std::optional<TFrameShown> Shown;
-    TFrameShown Next;  // the storage each tick reads its frame into
-    TDamage Damage;
-    // Set during a tick's own repaint, which draws the overlays as the tick laid them out.
-    bool TickRepainting = false;
-    std::vector<QRect> TickBoxes;
-    QRegion TickRegion;
     TWindowPlacement Placement;
 };

@@ -1,7 +1,7 @@
 #include "OverlayPainter.h"
 
-#include "OverlayText.h"
-#include "ScenePainter.h"
+#include "Layout.h"
+#include "ToQColor.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -10,20 +10,28 @@
 
 namespace {
 
-constexpr int MCPRightGap = 8;
-constexpr int MCPFromBottom = 22;
-constexpr int ChaserLinesLeft = 5;
-constexpr int ChaserLinesFromBottom = 154;
-constexpr int ChaserLineStep = 14;
-constexpr QPoint PerformanceAt(5, 5);
+// Where a line Width pixels wide goes on a surface of Size.
+QPoint TopLeftOf(std::size_t Line, int Width, QSize Size)
+{
+    if (Line == TOverlayTexts::MCPLine)
+        return QPoint(Size.width() - Width - MCPRightGap, Size.height() - MCPFromBottom);
+    if (Line == TOverlayTexts::PerformanceLine)
+        return PerformanceAt;
+    const int I = static_cast<int>(Line - TOverlayTexts::FirstChaserLine);
+    return QPoint(ChaserLinesLeft, Size.height() - ChaserLinesFromBottom + ChaserLineStep * I);
+}
+
+// Every glyph of a frame's overlays is drawn here: the glyphs at their pens, in one colour.
+void DrawGlyphs(QPainter &Canvas, const QRawFont &Font, const QColor &Ink, const QList<quint32> &Glyphs,
+                const QList<QPointF> &Pens, QGlyphRun &Run)
+{
+    Run.setRawFont(Font);
+    Run.setRawData(Glyphs.constData(), Pens.constData(), static_cast<int>(Glyphs.size()));
+    Canvas.setPen(Ink);
+    Canvas.drawGlyphRun(QPointF(0, 0), Run);
+}
 
 }  // namespace
-
-void TOverlayPainter::Draw(QPainter &Canvas, const TOverlayInput &In)
-{
-    Lay(In, Canvas.font());
-    Paint(Canvas);
-}
 
 void TOverlayPainter::Lay(const TOverlayInput &In, const QFont &Font)
 {
@@ -34,47 +42,20 @@ void TOverlayPainter::Lay(const TOverlayInput &In, const QFont &Font)
         Ascent = Metrics.ascent();
         Height = Metrics.height();
         // Every line is set again in the new font.
-        MCPFrom.reset();
-        ChaserFrom.fill(std::nullopt);
-        PerformanceFrom.reset();
+        Texts.Forget();
     }
+    Texts.Make(In);
     ShownCount = 0;
-    const int W = In.Size.width(), H = In.Size.height();
-    if (In.ShowMCPInfos) {
-        if (MCPFrom != In.Target) {
-            MCPFrom = In.Target;
-            MCPLine.SetText(MCPText(In.Target), Glyphs);
-        }
-        Show(MCPLine, QPoint(W - MCPLine.Width() - MCPRightGap, H - MCPFromBottom), ToQColor(clBlue));
+    for (std::size_t I = 0; I < TOverlayTexts::Count; ++I) {
+        const TOverlayLine &Text = Texts[I];
+        if (!Text.Shown)
+            continue;
+        TTextLine &Line = Lines[I];
+        if (Text.Made)
+            Line.SetText(Text.Text, Glyphs);
+        Line.Place(TopLeftOf(I, Line.Width(), In.Size), ToQColor(Text.Colour));
+        ShownLines[ShownCount++] = &Line;
     }
-    if (In.ShowZelgoInfos)
-        for (int I = 0; I < ChaserCount; ++I) {
-            const TChaser &C = (*In.Chain)[I];
-            const std::pair<std::int64_t, std::int64_t> Offset{std::int64_t{In.Target.X} - C.X,
-                                                               std::int64_t{In.Target.Y} - C.Y};
-            if (ChaserFrom[I] != Offset) {
-                ChaserFrom[I] = Offset;
-                ChaserLines[I].SetText(ChaserText(I, Offset.first, Offset.second), Glyphs);
-            }
-            Show(ChaserLines[I], QPoint(ChaserLinesLeft, H - ChaserLinesFromBottom + ChaserLineStep * I),
-                 ToQColor(C.IsAt(In.Target) ? clGreen : clBlack));
-        }
-    if (In.ShowGTCInfos) {
-        const TPerformance Perf = MeasurePerformance(In.Now, In.LastTick, In.Interval);
-        const std::pair<std::int32_t, std::uint32_t> From{Perf.Elapsed, Perf.Interval};
-        if (PerformanceFrom != From || SeparatorFrom != In.DecimalSeparator) {
-            PerformanceFrom = From;
-            SeparatorFrom = In.DecimalSeparator;
-            PerformanceLine.SetText(PerformanceText(Perf, ChaserCount, In.DecimalSeparator), Glyphs);
-        }
-        Show(PerformanceLine, PerformanceAt, ToQColor(clGray));
-    }
-}
-
-void TOverlayPainter::Show(TTextLine &Line, QPoint TopLeft, const QColor &Colour)
-{
-    Line.Place(TopLeft, Colour);
-    ShownLines[ShownCount++] = &Line;
 }
 
 void TOverlayPainter::Paint(QPainter &Canvas, const QRect &Within) const
@@ -85,10 +66,7 @@ void TOverlayPainter::Paint(QPainter &Canvas, const QRect &Within) const
     auto Flush = [&] {
         if (BatchGlyphs.isEmpty())
             return;
-        Batch.setRawFont(Glyphs.Font());
-        Batch.setRawData(BatchGlyphs.constData(), BatchPens.constData(), static_cast<int>(BatchGlyphs.size()));
-        Canvas.setPen(*Ink);
-        Canvas.drawGlyphRun(QPointF(0, 0), Batch);
+        DrawGlyphs(Canvas, Glyphs.Font(), *Ink, BatchGlyphs, BatchPens, Batch);
         BatchGlyphs.clear();
         BatchPens.clear();
     };

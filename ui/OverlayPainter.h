@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GlyphTable.h"
-#include "Scene.h"
+#include "OverlayText.h"
 #include "TextLine.h"
 
 #include <QFont>
@@ -11,37 +11,17 @@
 #include <QSize>
 
 #include <array>
-#include <cstdint>
-#include <optional>
+#include <cstddef>
 #include <span>
-#include <string>
-#include <string_view>
-#include <utility>
 
 class QPainter;
-
-// What the overlays read on one paint.
-struct TOverlayInput {
-    bool ShowZelgoInfos = true;
-    bool ShowMCPInfos = true;
-    bool ShowGTCInfos = true;
-    QSize Size;
-    TPoint Target;
-    const std::array<TChaser, ChaserCount> *Chain = nullptr;
-    std::uint32_t Now = 0;
-    std::uint32_t LastTick = 0;
-    std::uint32_t Interval = 0;
-    std::string_view DecimalSeparator = ".";
-};
 
 // The three text overlays, drawn in the canvas's font over the scene. Holds only the lines it
 // reuses from paint to paint.
 class TOverlayPainter {
 public:
-    void Draw(QPainter &Canvas, const TOverlayInput &In);
-
-    // Formats and places the lines the input shows; a line whose input did not change keeps its
-    // text, and one whose text did not change keeps its glyphs.
+    // Has the texts of the lines the input shows made, sets them as glyphs and places them; a
+    // line whose text did not change keeps its glyphs.
     void Lay(const TOverlayInput &In, const QFont &Font);
     // Draws the lines as last laid; with Within, only the glyphs whose ink meets that rectangle.
     void Paint(QPainter &Canvas, const QRect &Within = QRect()) const;
@@ -59,21 +39,13 @@ public:
     }
 
 private:
-    void Show(TTextLine &Line, QPoint TopLeft, const QColor &Colour);
-
     QFont Face;
     TGlyphTable Glyphs;
     int Ascent = 0;
     int Height = 0;
-    TTextLine MCPLine;
-    std::array<TTextLine, ChaserCount> ChaserLines;
-    TTextLine PerformanceLine;
-    // What each line's text was last formatted from.
-    std::optional<TPoint> MCPFrom;
-    std::array<std::optional<std::pair<std::int64_t, std::int64_t>>, ChaserCount> ChaserFrom;
-    std::optional<std::pair<std::int32_t, std::uint32_t>> PerformanceFrom;
-    std::string SeparatorFrom;
-    std::array<const TTextLine *, ChaserCount + 2> ShownLines{};
+    TOverlayTexts Texts;
+    std::array<TTextLine, TOverlayTexts::Count> Lines;  // each text's glyphs, in the texts' order
+    std::array<const TTextLine *, TOverlayTexts::Count> ShownLines{};
     std::size_t ShownCount = 0;
     // The glyphs of consecutive lines in one colour, drawn as one run: each run drawn costs
     // about as much as two glyphs. Kept from paint to paint for their storage.

@@ -45,3 +45,58 @@ std::string PerformanceText(const TPerformance &Perf, int ObjectCount, std::stri
     return Joined({"FPS : ", Rate, " (", FormatInt3(Perf.Interval), " ms | ", FormatInt3(Perf.Elapsed), " ms | ",
                    FormatInt(ObjectCount), " ZelgoObj)"});
 }
+
+TOverlayTexts::TOverlayTexts()
+{
+    Lines[MCPLine].Colour = clBlue;
+    Lines[PerformanceLine].Colour = clGray;
+}
+
+void TOverlayTexts::Forget()
+{
+    MCPFrom.reset();
+    ChaserFrom.fill(std::nullopt);
+    PerformanceFrom.reset();
+}
+
+void TOverlayTexts::Make(const TOverlayInput &In)
+{
+    TOverlayLine &MCP = Lines[MCPLine];
+    MCP.Shown = In.ShowMCPInfos;
+    MCP.Made = MCP.Shown && MCPFrom != In.Target;
+    if (MCP.Made) {
+        MCPFrom = In.Target;
+        MCP.Text = MCPText(In.Target);
+    }
+    for (int I = 0; I < ChaserCount; ++I) {
+        TOverlayLine &Line = Lines[FirstChaserLine + static_cast<std::size_t>(I)];
+        Line.Shown = In.ShowZelgoInfos;
+        Line.Made = false;
+    }
+    if (In.ShowZelgoInfos)
+        for (int I = 0; I < ChaserCount; ++I) {
+            TOverlayLine &Line = Lines[FirstChaserLine + static_cast<std::size_t>(I)];
+            const TChaser &C = (*In.Chain)[I];
+            const std::pair<std::int64_t, std::int64_t> Offset{std::int64_t{In.Target.X} - C.X,
+                                                               std::int64_t{In.Target.Y} - C.Y};
+            if (ChaserFrom[I] != Offset) {
+                ChaserFrom[I] = Offset;
+                Line.Text = ChaserText(I, Offset.first, Offset.second);
+                Line.Made = true;
+            }
+            Line.Colour = C.IsAt(In.Target) ? clGreen : clBlack;
+        }
+    TOverlayLine &Performance = Lines[PerformanceLine];
+    Performance.Shown = In.ShowGTCInfos;
+    Performance.Made = false;
+    if (!Performance.Shown)
+        return;
+    const TPerformance Perf = MeasurePerformance(In.Now, In.LastTick, In.Interval);
+    const std::pair<std::int32_t, std::uint32_t> From{Perf.Elapsed, Perf.Interval};
+    if (PerformanceFrom != From || SeparatorFrom != In.DecimalSeparator) {
+        PerformanceFrom = From;
+        SeparatorFrom = In.DecimalSeparator;
+        Performance.Text = PerformanceText(Perf, ChaserCount, In.DecimalSeparator);
+        Performance.Made = true;
+    }
+}

@@ -1,6 +1,7 @@
 #include "ScenePainter.h"
 
 #include "DiscSprites.h"
+#include "ToQColor.h"
 
 #include <QPainter>
 #include <QPaintDevice>

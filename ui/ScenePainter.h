@@ -2,7 +2,6 @@
 
 #include "Scene.h"
 
-#include <QColor>
 #include <QPen>
 #include <QRect>
 #include <QSize>
@@ -11,8 +10,6 @@
 
 class QPainter;
 class TDiscSprites;
-
-inline QColor ToQColor(TColor C) { return QColor(RedOf(C), GreenOf(C), BlueOf(C)); }
 
 // 12 for chasers 0 to 5, then 10, 8, 6 and 4 toward the tail.
 constexpr int DiscRadius(int K) { return 2 * (11 - K) < 12 ? 2 * (11 - K) : 12; }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Random.h"
 #include "Scene.h"
 #include "TickCount.h"
 
@@ -8,7 +7,8 @@
 
 #include <cstdint>
 
-// A fresh zero scene, a tick counter the test sets, and a fixed seed.
+// A fresh zero scene of its own, a tick counter the test sets, and a fixed seed. The scene's
+// state goes by its own names, so the cases read as the rules do.
 class SceneTest : public testing::Test {
 protected:
     static inline std::uint32_t FakeNow = 0;
@@ -16,15 +16,9 @@ protected:
 
     void SetUp() override
     {
-        ResetScene();
         FakeNow = 0;
-        Previous = SetTickSource(&FakeTicks);
-        RandSeed(12345);
-    }
-    void TearDown() override
-    {
-        SetTickSource(Previous);
-        ResetScene();
+        Scene.TickCount = &FakeTicks;
+        Scene.Random.RandSeed(12345);
     }
 
     static TCursorQuery CursorAt(TPoint P)
@@ -36,5 +30,9 @@ protected:
         return []() -> std::optional<TPoint> { return std::nullopt; };
     }
 
-    TTickSource Previous = nullptr;
+    TScene Scene;
+    TPoint &MCP = Scene.MCP;
+    std::array<TChaser, ChaserCount> &Chasers = Scene.Chasers;
+    std::uint32_t &LastTick = Scene.LastTick;
+    TRandom &Random = Scene.Random;
 };

@@ -19,7 +19,7 @@ std::uint32_t BitsOf(float F) { return std::bit_cast<std::uint32_t>(F); }
 
 TEST_F(SceneTest, RatesRampFromHeadToTailByTheirBitPatterns)
 {
-    SetUpScene(W, H);
+    Scene.SetUpScene(W, H);
     const float Up = std::numeric_limits<float>::infinity();
     const float Expected[ChaserCount] = {
         0.28f, 0.27f, 0.26f, 0.25f, std::nextafter(0.24f, Up),
@@ -33,7 +33,7 @@ TEST_F(SceneTest, RatesRampFromHeadToTailByTheirBitPatterns)
 
 TEST_F(SceneTest, ColoursAreGreyLevelsShiftedTowardRedAndGreen)
 {
-    SetUpScene(W, H);
+    Scene.SetUpScene(W, H);
     const int Levels[ChaserCount] = {0, 22, 44, 67, 89, 111, 133, 156, 178, 200};
     for (int I = 0; I < ChaserCount; ++I) {
         const TColor C = Chasers[I].Color;
@@ -51,7 +51,7 @@ TEST_F(SceneTest, SetUpPutsEveryoneAtTheCentreForEvenAndOddSizes)
         TPoint Centre;
     } Cases[] = {{556, 467, {278, 233}}, {5, 3, {2, 1}}, {1, 0, {0, 0}}, {0, 0, {0, 0}}};
     for (const auto &Case : Cases) {
-        SetUpScene(Case.W, Case.H);
+        Scene.SetUpScene(Case.W, Case.H);
         EXPECT_EQ(MCP, Case.Centre) << Case.W << " x " << Case.H;
         for (const TChaser &C : Chasers)
             EXPECT_TRUE(C.IsAt(Case.Centre)) << Case.W << " x " << Case.H;
@@ -77,19 +77,19 @@ TEST_F(SceneTest, InsideRectCountsAllFourEdges)
 
 TEST_F(SceneTest, StillPointTimeline)
 {
-    SetUpScene(W, H);
+    Scene.SetUpScene(W, H);
     const TPoint Start = MCP;
     const TPoint Target{Start.X + 100, Start.Y + 50};
     const TCursorQuery Query = CursorAt(Target);
     auto Offset = [&](int K) { return TPoint{Chasers[K].X - Start.X, Chasers[K].Y - Start.Y}; };
 
-    ASSERT_TRUE(TickScene(true, Query, Surface, W, H));
+    ASSERT_TRUE(Scene.TickScene(true, Query, Surface));
     EXPECT_EQ(Offset(0), (TPoint{28, 14}));
     EXPECT_EQ(Offset(1), (TPoint{8, 4}));
     for (int K = 2; K < ChaserCount; ++K)
         EXPECT_EQ(Offset(K), (TPoint{2, 1})) << "chaser " << K;
 
-    ASSERT_TRUE(TickScene(true, Query, Surface, W, H));
+    ASSERT_TRUE(Scene.TickScene(true, Query, Surface));
     EXPECT_EQ(Offset(0), (TPoint{48, 24}));
     EXPECT_EQ(Offset(1), (TPoint{19, 9}));
     EXPECT_EQ(Offset(2), (TPoint{6, 3}));
@@ -98,7 +98,7 @@ TEST_F(SceneTest, StillPointTimeline)
 
     std::vector<int> Arrival(ChaserCount, 0);
     for (int Tick = 3; Tick <= 80; ++Tick) {
-        ASSERT_TRUE(TickScene(true, Query, Surface, W, H));
+        ASSERT_TRUE(Scene.TickScene(true, Query, Surface));
         for (int K = 0; K < ChaserCount; ++K) {
             if (Chasers[K].IsAt(Target) && Arrival[K] == 0)
                 Arrival[K] = Tick;
@@ -113,19 +113,19 @@ TEST_F(SceneTest, StillPointTimeline)
 
 TEST_F(SceneTest, TickStoresTheCounterIncludingWrap)
 {
-    SetUpScene(W, H);
+    Scene.SetUpScene(W, H);
     for (std::uint32_t Now : {1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 0u}) {
         FakeNow = Now;
-        TickScene(false, NoCursor(), Surface, W, H);
+        Scene.TickScene(false, NoCursor(), Surface);
         EXPECT_EQ(LastTick, Now);
     }
 }
 
 TEST_F(SceneTest, FirstRedDotTickJumpsAndHeadStepsTowardTheNewDot)
 {
-    SetUpScene(W, H);
+    Scene.SetUpScene(W, H);
     const TChaser HeadBefore = Chasers[0];
-    ASSERT_TRUE(TickScene(false, NoCursor(), Surface, W, H));
+    ASSERT_TRUE(Scene.TickScene(false, NoCursor(), Surface));
     EXPECT_NE(MCP, (TPoint{278, 233}));
     TChaser Expected = HeadBefore;
     Expected.Follow(MCP);
@@ -134,19 +134,19 @@ TEST_F(SceneTest, FirstRedDotTickJumpsAndHeadStepsTowardTheNewDot)
 
 TEST_F(SceneTest, RedDotJumpsInTheTickAfterTheHeadLands)
 {
-    SetUpScene(W, H);
+    Scene.SetUpScene(W, H);
     MCP = TPoint{300, 250};
     int Tick = 0;
     while (!Chasers[0].IsAt(MCP)) {
         ASSERT_LT(++Tick, 100);
         const TPoint Dot = MCP;
-        TickScene(false, NoCursor(), Surface, W, H);
+        Scene.TickScene(false, NoCursor(), Surface);
         ASSERT_EQ(MCP, Dot) << "the dot stays until the head is on it";
     }
     ASSERT_FALSE(Chasers[ChaserCount - 1].IsAt(MCP)) << "only the head has to be there";
     const TPoint Landed = MCP;
     const TChaser Head = Chasers[0];
-    TickScene(false, NoCursor(), Surface, W, H);
+    Scene.TickScene(false, NoCursor(), Surface);
     EXPECT_NE(MCP, Landed);
     TChaser Expected = Head;
     Expected.Follow(MCP);
@@ -155,12 +155,12 @@ TEST_F(SceneTest, RedDotJumpsInTheTickAfterTheHeadLands)
 
 TEST_F(SceneTest, NewDotDrawsYBeforeX)
 {
-    SetUpScene(W, H);
-    RandSeed(99);
-    const std::int32_t Y = RandomBetween(DotMargin, H - DotMargin);
-    const std::int32_t X = RandomBetween(DotMargin, W - DotMargin);
-    RandSeed(99);
-    TickScene(false, NoCursor(), Surface, W, H);
+    Scene.SetUpScene(W, H);
+    Random.RandSeed(99);
+    const std::int32_t Y = Random.RandomBetween(DotMargin, H - DotMargin);
+    const std::int32_t X = Random.RandomBetween(DotMargin, W - DotMargin);
+    Random.RandSeed(99);
+    Scene.TickScene(false, NoCursor(), Surface);
     EXPECT_EQ(MCP, (TPoint{X, Y}));
 }
 
@@ -177,12 +177,12 @@ class SceneDotBounds : public SceneTest, public testing::WithParamInterface<DotB
 TEST_P(SceneDotBounds, NewDotsCoverExactlyTheirRange)
 {
     const DotBounds &B = GetParam();
-    SetUpScene(W, H);
+    Scene.SetUpScene(W, H);
     std::set<std::int32_t> Xs, Ys;
     for (int I = 0; I < 4000; ++I) {
         Chasers[0].X = MCP.X;  // keep the head on the dot so that every tick draws a new one
         Chasers[0].Y = MCP.Y;
-        TickScene(false, NoCursor(), Surface, B.Size, B.Size);
+        Scene.TickScene(false, NoCursor(), TRect{0, 0, B.Size, B.Size});
         ASSERT_GE(MCP.X, B.Low);
         ASSERT_LE(MCP.X, B.High);
         ASSERT_GE(MCP.Y, B.Low);
@@ -207,14 +207,14 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SceneDotBounds,
 
 TEST_F(SceneTest, RandomBetweenBounds)
 {
-    EXPECT_EQ(RandomBetween(15, 15), 15);
-    EXPECT_EQ(RandomBetween(-7, -7), -7);
+    EXPECT_EQ(Random.RandomBetween(15, 15), 15);
+    EXPECT_EQ(Random.RandomBetween(-7, -7), -7);
     constexpr auto Min = std::numeric_limits<std::int32_t>::min();
     constexpr auto Max = std::numeric_limits<std::int32_t>::max();
     for (int I = 0; I < 1000; ++I) {
-        const std::int32_t V = RandomBetween(Max, Min);
+        const std::int32_t V = Random.RandomBetween(Max, Min);
         ASSERT_LT(V, Max) << "the larger bound is excluded";
-        const std::int32_t Two = RandomBetween(8, 6);
+        const std::int32_t Two = Random.RandomBetween(8, 6);
         ASSERT_TRUE(Two == 6 || Two == 7);
     }
 }
@@ -231,9 +231,9 @@ class SceneCursor : public SceneTest, public testing::WithParamInterface<CursorC
 
 TEST_P(SceneCursor, InsideIsTakenOutsideGoesToTheCentre)
 {
-    SetUpScene(W, H);
+    Scene.SetUpScene(W, H);
     Chasers[0].X = 0;  // the head's position must not matter
-    ASSERT_TRUE(TickScene(true, CursorAt(GetParam().Cursor), Surface, 10, 10));
+    ASSERT_TRUE(Scene.TickScene(true, CursorAt(GetParam().Cursor), Surface));
     EXPECT_EQ(MCP, GetParam().Expected);
 }
 
@@ -250,8 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SceneTest, FailedQueryKeepsTheSceneButTakesTheTick)
 {
-    SetUpScene(W, H);
-    TickScene(true, CursorAt({10, 10}), Surface, W, H);
+    Scene.SetUpScene(W, H);
+    Scene.TickScene(true, CursorAt({10, 10}), Surface);
     const auto ChasersBefore = Chasers;
     const TPoint MCPBefore = MCP;
     FakeNow = 4242;
@@ -260,40 +260,40 @@ TEST_F(SceneTest, FailedQueryKeepsTheSceneButTakesTheTick)
         TickSeenByQuery = LastTick;
         return std::nullopt;
     };
-    EXPECT_FALSE(TickScene(true, Failing, Surface, W, H));
+    EXPECT_FALSE(Scene.TickScene(true, Failing, Surface));
     EXPECT_EQ(TickSeenByQuery, 4242u) << "the counter is read before the query";
     EXPECT_EQ(LastTick, 4242u);
     EXPECT_EQ(MCP, MCPBefore);
     EXPECT_EQ(Chasers, ChasersBefore);
 
-    EXPECT_TRUE(TickScene(true, CursorAt({10, 10}), Surface, W, H)) << "the next tick tries again";
+    EXPECT_TRUE(Scene.TickScene(true, CursorAt({10, 10}), Surface)) << "the next tick tries again";
     EXPECT_NE(Chasers, ChasersBefore);
 }
 
 TEST_F(SceneTest, RedDotModeNeverAsksForTheCursor)
 {
-    SetUpScene(W, H);
+    Scene.SetUpScene(W, H);
     int Calls = 0;
     const TCursorQuery Counting = [&]() -> std::optional<TPoint> {
         ++Calls;
         return TPoint{1, 1};
     };
     for (int I = 0; I < 20; ++I)
-        EXPECT_TRUE(TickScene(false, Counting, Surface, W, H));
+        EXPECT_TRUE(Scene.TickScene(false, Counting, Surface));
     EXPECT_EQ(Calls, 0);
 }
 
 TEST_F(SceneTest, SwitchingModesResetsNothing)
 {
-    SetUpScene(W, H);
+    Scene.SetUpScene(W, H);
     const TPoint Cursor{100, 80};
     for (int I = 0; I < 3; ++I)
-        TickScene(true, CursorAt(Cursor), Surface, W, H);
+        Scene.TickScene(true, CursorAt(Cursor), Surface);
     const auto Chain = Chasers;
     ASSERT_FALSE(Chasers[0].IsAt(Cursor));
 
     // Back in red-dot mode the head finishes its way to where the cursor was, then the dot jumps.
-    TickScene(false, NoCursor(), Surface, W, H);
+    Scene.TickScene(false, NoCursor(), Surface);
     EXPECT_EQ(MCP, Cursor);
     TChaser Head = Chain[0];
     Head.Follow(Cursor);
@@ -301,25 +301,53 @@ TEST_F(SceneTest, SwitchingModesResetsNothing)
     int Ticks = 0;
     while (!Chasers[0].IsAt(Cursor)) {
         ASSERT_LT(++Ticks, 50);
-        TickScene(false, NoCursor(), Surface, W, H);
+        Scene.TickScene(false, NoCursor(), Surface);
         ASSERT_EQ(MCP, Cursor);
     }
-    TickScene(false, NoCursor(), Surface, W, H);
+    Scene.TickScene(false, NoCursor(), Surface);
     EXPECT_NE(MCP, Cursor);
 }
 
 TEST_F(SceneTest, CursorHeldStillGathersTheWholeChainAndNeverDrawsADot)
 {
-    SetUpScene(W, H);
+    Scene.SetUpScene(W, H);
     const TPoint Cursor{40, 400};
-    RandSeed(7);
-    const std::int32_t FirstDraw = RandomBetween(0, 1000000);
-    RandSeed(7);
+    Random.RandSeed(7);
+    const std::int32_t FirstDraw = Random.RandomBetween(0, 1000000);
+    Random.RandSeed(7);
     for (int I = 0; I < 120; ++I)
-        TickScene(true, CursorAt(Cursor), Surface, W, H);
+        Scene.TickScene(true, CursorAt(Cursor), Surface);
     for (const TChaser &C : Chasers)
         EXPECT_TRUE(C.IsAt(Cursor));
-    EXPECT_EQ(RandomBetween(0, 1000000), FirstDraw) << "no random draw took place";
+    EXPECT_EQ(Random.RandomBetween(0, 1000000), FirstDraw) << "no random draw took place";
+}
+
+// Two scenes hold apart what they are and what they draw: one ticking neither moves the other
+// nor takes from its generator.
+TEST(SceneOwnership, TwoScenesTickApart)
+{
+    TScene A, B;
+    A.TickCount = [] { return std::uint32_t{500}; };
+    B.TickCount = [] { return std::uint32_t{900}; };
+    for (TScene *S : {&A, &B}) {
+        S->Random.RandSeed(31);
+        S->SetUpScene(W, H);
+    }
+    const TScene Fresh = B;
+    const TCursorQuery None = [] { return std::optional<TPoint>(); };
+    for (int I = 0; I < 40; ++I)
+        ASSERT_TRUE(A.TickScene(false, None, Surface));
+    EXPECT_EQ(B.MCP, Fresh.MCP);
+    EXPECT_EQ(B.Chasers, Fresh.Chasers);
+    EXPECT_EQ(B.LastTick, 0u);
+
+    ASSERT_TRUE(B.TickScene(false, None, Surface));
+    TScene First = Fresh;
+    First.TickCount = [] { return std::uint32_t{900}; };
+    ASSERT_TRUE(First.TickScene(false, None, Surface));
+    EXPECT_EQ(B.MCP, First.MCP) << "B's first dot is the one its own seed gives";
+    EXPECT_EQ(B.LastTick, 900u);
+    EXPECT_EQ(A.LastTick, 500u);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(SceneSoak, TenMillionTicksStaySound)
     constexpr long TotalTicks = 10'000'000;
     constexpr int LandingHold = 1000;  // ticks in which a still point gathers the whole chain
     std::int32_t W = 556, H = 467;
-    SetUpScene(W, H);
+    Scene.SetUpScene(W, H);
     bool Follow = false;
     TPoint Cursor{0, 0};
     const TCursorQuery Query = [&Cursor] { return std::optional<TPoint>(Cursor); };
@@ -83,7 +83,7 @@ TEST_F(SceneSoak, TenMillionTicksStaySound)
         for (long I = 0; I < Length && Ticks < TotalTicks; ++I, ++Ticks) {
             const auto Before = Chasers;
             const TPoint DotBefore = MCP;
-            if (!TickScene(Follow, Query, Surface, W, H)) {
+            if (!Scene.TickScene(Follow, Query, Surface)) {
                 Fault("the query cannot fail here");
                 continue;
             }

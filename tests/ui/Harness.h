@@ -2,6 +2,7 @@
 
 #include "Main.h"
 #include "PaintBox.h"
+#include "Scene.h"
 #include "TickCount.h"
 
 #include <QAction>
@@ -10,19 +11,11 @@
 
 #include <cstdint>
 
-// A tick counter the test sets, in force for the fixture's lifetime.
-class FakeClock {
-public:
-    FakeClock() { Previous = SetTickSource(&Read); }
-    ~FakeClock() { SetTickSource(Previous); }
-    FakeClock(const FakeClock &) = delete;
-    FakeClock &operator=(const FakeClock &) = delete;
-
+// A tick counter the test sets, read by the windows it is handed to.
+struct FakeClock {
     static inline std::uint32_t Now = 0;
-
-private:
     static std::uint32_t Read() { return Now; }
-    TTickSource Previous = nullptr;
+    static void Drive(TFAnim &Form) { Form.Scene().TickCount = &Read; }
 };
 
 // The paint box's frame as the screen would get it, through the real paint handler.

@@ -1,9 +1,11 @@
 #include "Harness.h"
 
 #include "Appearance.h"
+#include "BoxMerge.h"
 #include "Damage.h"
 #include "DiscSprites.h"
 #include "FrameShown.h"
+#include "Layout.h"
 #include "ScenePainter.h"
 #include "Random.h"
 #include "Scene.h"
@@ -57,16 +59,16 @@ QString FirstDifference(const QImage &A, const QImage &B)
 }
 
 // A chain laid across the window, each disc far from the next, and the dot away from it.
-struct TScene {
+struct TFrameScene {
     std::array<TChaser, ChaserCount> Chain{};
     TPoint Target{300, 240};
     bool Dot = true;
     std::uint32_t Now = 0;  // the tick counter at the paint; the latest tick was at 0
 };
 
-TScene SpreadScene()
+TFrameScene SpreadScene()
 {
-    TScene S;
+    TFrameScene S;
     for (int K = 0; K < ChaserCount; ++K) {
         S.Chain[K].X = 30 + 52 * K;
         S.Chain[K].Y = 40 + (K % 2 == 0 ? 30 * K : 380 - 30 * K);
@@ -78,20 +80,20 @@ TScene SpreadScene()
 // Single changes from one frame to the next, each one a part of what the region must cover.
 const struct {
     const char *Name;
-    void (*Change)(TScene &);
+    void (*Change)(TFrameScene &);
 } FrameChanges[] = {
-    {"a middle disc moved across its line, its neighbours still", [](TScene &S) { S.Chain[5].Y += 37; }},
-    {"a disc moved one pixel", [](TScene &S) { S.Chain[7].X += 1; }},
-    {"the head moved far, the rest still", [](TScene &S) { S.Chain[0] = TChaser{520, 420, {}, S.Chain[0].Color}; }},
-    {"the tail jumped onto the head", [](TScene &S) { S.Chain[9].X = S.Chain[0].X, S.Chain[9].Y = S.Chain[0].Y; }},
-    {"a disc changed colour", [](TScene &S) { S.Chain[3].Color = clRed; }},
-    {"the dot jumped across the window", [](TScene &S) { S.Target = TPoint{20, 440}; }},
-    {"the dot went away", [](TScene &S) { S.Dot = false; }},
+    {"a middle disc moved across its line, its neighbours still", [](TFrameScene &S) { S.Chain[5].Y += 37; }},
+    {"a disc moved one pixel", [](TFrameScene &S) { S.Chain[7].X += 1; }},
+    {"the head moved far, the rest still", [](TFrameScene &S) { S.Chain[0] = TChaser{520, 420, {}, S.Chain[0].Color}; }},
+    {"the tail jumped onto the head", [](TFrameScene &S) { S.Chain[9].X = S.Chain[0].X, S.Chain[9].Y = S.Chain[0].Y; }},
+    {"a disc changed colour", [](TFrameScene &S) { S.Chain[3].Color = clRed; }},
+    {"the dot jumped across the window", [](TFrameScene &S) { S.Target = TPoint{20, 440}; }},
+    {"the dot went away", [](TFrameScene &S) { S.Dot = false; }},
     // The overlay lines' glyphs: some change where they stand, some move along their line.
-    {"the dot moved along its row, offsets gaining and losing digits", [](TScene &S) { S.Target.X += 40; }},
-    {"the performance line's digits changed in place", [](TScene &S) { S.Now = 1; }},
-    {"the performance line's rate lost a digit", [](TScene &S) { S.Now = 960; }},
-    {"every disc moved", [](TScene &S) {
+    {"the dot moved along its row, offsets gaining and losing digits", [](TFrameScene &S) { S.Target.X += 40; }},
+    {"the performance line's digits changed in place", [](TFrameScene &S) { S.Now = 1; }},
+    {"the performance line's rate lost a digit", [](TFrameScene &S) { S.Now = 960; }},
+    {"every disc moved", [](TFrameScene &S) {
          for (TChaser &C : S.Chain)
              C.X += 9, C.Y -= 6;
      }},
@@ -109,18 +111,16 @@ private slots:
     void initTestCase()
     {
         InstallFontSubstitutes();
-        PreviousClock = SetTickSource(&ScriptClock::Read);
     }
-    void cleanupTestCase() { SetTickSource(PreviousClock); }
 
     void init()
     {
-        ResetScene();
         ScriptClock::Step = 0;
         Whole = std::make_unique<TFAnim>();
         Damaged = std::make_unique<TFAnim>();
-        RandSeed(12);
+        Damaged->Scene().Random.RandSeed(12);
         for (TFAnim *Form : {Whole.get(), Damaged.get()}) {
+            Form->Scene().TickCount = &ScriptClock::Read;
             Form->Timer1->stop();
             Form->show();
             QVERIFY(QTest::qWaitForWindowExposed(Form));
@@ -217,19 +217,20 @@ private slots:
     {
         QFETCH(int, Change);
         QFETCH(qreal, Ratio);
-        const QSize Size(556, 467);
+        const QSize Size = DesignClientSize;
         const QFont Font = PaintBoxFont();
         TOverlayPainter Overlays;
         TDiscSprites Discs;
         TDamage Damage;
-        auto Paint = [&](const TScene &S, TFrameShown &Shown) {
+        auto Paint = [&](const TFrameScene &S, TFrameShown &Shown) {
             TOverlayInput In;
             In.Size = Size;
             In.Target = S.Target;
             In.Chain = &S.Chain;
             In.Interval = 40;
             In.Now = S.Now;
-            FrameShown(In, S.Dot, Font, Overlays, Shown);
+            Overlays.Lay(In, Font);
+            FrameShown(Size, S.Chain, S.Target, S.Dot, Overlays, Shown);
             QImage Frame(QSize(qCeil(Size.width() * Ratio), qCeil(Size.height() * Ratio)), QImage::Format_RGB32);
             Frame.setDevicePixelRatio(Ratio);
             QPainter Canvas(&Frame);
@@ -238,7 +239,7 @@ private slots:
             Overlays.Paint(Canvas);
             return Frame;
         };
-        TScene Scene = SpreadScene();
+        TFrameScene Scene = SpreadScene();
         TFrameShown Before, Now;
         const QImage First = Paint(Scene, Before);
         FrameChanges[Change].Change(Scene);
@@ -323,8 +324,11 @@ private slots:
     {
         QFETCH(QList<QRect>, Boxes);
         QFETCH(int, Expected);
-        TDamage Damage;
-        const std::vector<QRect> Merged = Damage.Merge(std::vector<QRect>(Boxes.begin(), Boxes.end()), MaxDamageRects);
+        TBoxMerge Merge;
+        Merge.Start();
+        for (const QRect &Box : Boxes)
+            Merge.Add(Box);
+        const std::vector<QRect> Merged = Merge.Merged(MaxDamageRects);
         if (Expected >= 0)
             QCOMPARE(static_cast<int>(Merged.size()), Expected);
         QVERIFY(static_cast<int>(Merged.size()) <= MaxDamageRects);
@@ -346,9 +350,15 @@ private:
         Damaged->Timer1Timer();
     }
 
-    // The reference reads the counter where the damaged window's latest paint read it.
+    // The reference shows the damaged window's scene and reads the counter where the damaged
+    // window's latest paint read it.
     QImage WholeRepaint()
     {
+        TScene &To = Whole->Scene();
+        const TScene &From = Damaged->Scene();
+        To.MCP = From.MCP;
+        To.Chasers = From.Chasers;
+        To.LastTick = From.LastTick;
         const std::uint32_t Now = ScriptClock::Now, Step = ScriptClock::Step;
         ScriptClock::Now = Now - Step;
         ScriptClock::Step = 0;
@@ -385,7 +395,6 @@ private:
     std::optional<TPoint> Cursor;
     int DamagedPaints = 0;
     int WholePaints = 0;
-    TTickSource PreviousClock = nullptr;
 };
 
 QTEST_MAIN(TestDamage)

@@ -22,7 +22,6 @@ private slots:
     }
     void init()
     {
-        ResetScene();
         Form = std::make_unique<TFAnim>();
         Form->Timer1->stop();
         Form->show();
@@ -33,7 +32,7 @@ private slots:
     void sceneIsTwiceTheDeviceSizeInTheSameLogicalPlaces()
     {
         QCOMPARE(Form->size(), QSize(556, 467));
-        QCOMPARE(MCP, (TPoint{278, 233}));
+        QCOMPARE(Form->Scene().MCP, (TPoint{278, 233}));
         const QImage Frame = Form->PBFrame->grab().toImage();
         QCOMPARE(Frame.devicePixelRatio(), 2.0);
         QCOMPARE(Frame.size(), QSize(1112, 934));
@@ -44,8 +43,8 @@ private slots:
 
     void overlayTextsReadAsAtScaleOne()
     {
-        FakeClock Clock;
-        LastTick = 1000;
+        FakeClock::Drive(*Form);
+        Form->Scene().LastTick = 1000;
         FakeClock::Now = 1001;
         const QImage Frame = Form->PBFrame->grab().toImage();
         const QFont Font = PaintBoxFont();

@@ -65,9 +65,9 @@ private slots:
     void initTestCase() { InstallFontSubstitutes(); }
     void init()
     {
-        ResetScene();
         FakeClock::Now = 5000;
         Form = std::make_unique<TFAnim>();
+        FakeClock::Drive(*Form);
         Form->Timer1->stop();
     }
     void cleanup() { Form.reset(); }
@@ -99,7 +99,7 @@ private slots:
         QFETCH(uint, Last);
         QFETCH(uint, Now);
         QFETCH(QString, Expected);
-        LastTick = Last;
+        Form->Scene().LastTick = Last;
         FakeClock::Now = Now;
         const QImage Frame = RenderFrame(*Form);
         expectText(Frame, Expected, Grey, 5, 5);
@@ -114,6 +114,8 @@ private slots:
         Form->SetCursorQuery([] { return std::optional<TPoint>(TPoint{178, 333}); });
         for (int Tick = 0; Tick < 14; ++Tick)
             Form->Timer1Timer();
+        const TPoint MCP = Form->Scene().MCP;
+        const auto &Chasers = Form->Scene().Chasers;
         QVERIFY(Chasers[0].IsAt(MCP));
         QVERIFY(!Chasers[1].IsAt(MCP));
         const QImage Frame = RenderFrame(*Form);
@@ -174,7 +176,7 @@ private slots:
             QImage Scene(Frame.size(), QImage::Format_RGB32);
             QPainter Canvas(&Scene);
             TDiscSprites Discs;
-            DrawScene(Canvas, Scene.size(), Chasers, MCP, false, Discs);
+            DrawScene(Canvas, Scene.size(), Form->Scene().Chasers, Form->Scene().MCP, false, Discs);
             Canvas.end();
             QCOMPARE(Frame, Scene);
         }
@@ -189,7 +191,7 @@ private slots:
     void localeChangeAtRunTimeReachesTheNextPaint()
     {
         QFETCH(bool, ToApplication);
-        LastTick = 1000;
+        Form->Scene().LastTick = 1000;
         FakeClock::Now = 1001;
         expectText(RenderFrame(*Form), QStringLiteral("FPS : 24.39 (040 ms | 001 ms | 10 ZelgoObj)"), Grey, 5, 5);
 
@@ -209,8 +211,9 @@ private slots:
     {
         qputenv("LC_NUMERIC", "de_DE.UTF-8");
         Form = std::make_unique<TFAnim>();
+        FakeClock::Drive(*Form);
         qunsetenv("LC_NUMERIC");
-        LastTick = 1000;
+        Form->Scene().LastTick = 1000;
         FakeClock::Now = 1024;
         expectText(RenderFrame(*Form), QStringLiteral("FPS : 15,63 (040 ms | 024 ms | 10 ZelgoObj)"), Grey, 5, 5);
     }
@@ -241,7 +244,7 @@ private slots:
             QCoreApplication::sendEvent(Form.get(), &Change);
             qunsetenv("LC_NUMERIC");
         }
-        LastTick = 1000;
+        Form->Scene().LastTick = 1000;
         FakeClock::Now = 1024;
         const QSize Size = Form->PBFrame->size();
         const QSize Device(qCeil(Size.width() * Ratio), qCeil(Size.height() * Ratio));
@@ -258,6 +261,8 @@ private slots:
         Want.setDevicePixelRatio(Ratio);
         QPainter Direct(&Want);
         TDiscSprites Discs;
+        const TPoint MCP = Form->Scene().MCP;
+        const auto &Chasers = Form->Scene().Chasers;
         DrawScene(Direct, Size, Chasers, MCP, OnItsWay, Discs);
         const QFont Font = PaintBoxFont();
         Direct.setFont(Font);
@@ -295,7 +300,7 @@ private slots:
         // Every glyph the lines use, in lines that reach the surface's edges.
         QFETCH(qreal, Ratio);
         const QSize Size(330, 160);
-        std::array<TChaser, ChaserCount> Chain = Chasers;
+        std::array<TChaser, ChaserCount> Chain = Form->Scene().Chasers;
         for (int I = 0; I < ChaserCount; ++I) {
             Chain[I].X = -1234567890 + 123456789 * I;
             Chain[I].Y = 98765 - 11111 * I;
@@ -315,7 +320,8 @@ private slots:
         QPainter Canvas(&Frame);
         Canvas.setFont(PaintBoxFont());
         TOverlayPainter Overlays;
-        Overlays.Draw(Canvas, In);
+        Overlays.Lay(In, Canvas.font());
+        Overlays.Paint(Canvas);
         Canvas.end();
         QCOMPARE(Overlays.Shown().size(), std::size_t{ChaserCount + 2});
         QRegion Boxes;
@@ -343,7 +349,7 @@ private slots:
     {
         QFETCH(QString, Separator);
         const std::string Sep = Separator.toStdString();
-        std::array<TChaser, ChaserCount> Chain = Chasers;
+        std::array<TChaser, ChaserCount> Chain = Form->Scene().Chasers;
         TOverlayInput In;
         In.Size = QSize(330, 200);
         In.Chain = &Chain;
@@ -367,7 +373,8 @@ private slots:
             Frame.fill(Qt::white);
             QPainter Canvas(&Frame);
             Canvas.setFont(PaintBoxFont());
-            Overlays.Draw(Canvas, In);
+            Overlays.Lay(In, Canvas.font());
+        Overlays.Paint(Canvas);
             Canvas.end();
             const int H = In.Size.height();
             for (int I = 0; I < ChaserCount; ++I)
@@ -404,7 +411,6 @@ private:
         }
     }
 
-    FakeClock Clock;
     std::unique_ptr<TFAnim> Form;
 };
 

@@ -2,8 +2,10 @@
 
 #include "Appearance.h"
 #include "DiscSprites.h"
+#include "Layout.h"
 #include "Scene.h"
 #include "ScenePainter.h"
+#include "ToQColor.h"
 
 #include <QCheckBox>
 #include <QPainter>
@@ -18,7 +20,16 @@ namespace {
 const QRgb White = Rgb(255, 255, 255);
 const QRgb Red = Rgb(255, 0, 0);
 
-QRgb ColourOf(int K) { return Plain(ToQColor(Chasers[K].Color).rgb()); }
+// The colours a scene gives its chasers at set-up.
+QRgb ColourOf(int K)
+{
+    static const TScene SetUp = [] {
+        TScene S;
+        S.SetUpScene(DesignClientSize.width(), DesignClientSize.height());
+        return S;
+    }();
+    return Plain(ToQColor(SetUp.Chasers[K].Color).rgb());
+}
 
 constexpr qreal Ratios[] = {1, 1.25, 1.5, 1.75, 2};
 
@@ -68,7 +79,6 @@ private slots:
     void initTestCase() { InstallFontSubstitutes(); }
     void init()
     {
-        ResetScene();
         Form = std::make_unique<TFAnim>();
         Form->Timer1->stop();
         ShowOverlays(*Form, false, false, false);
@@ -100,13 +110,13 @@ private slots:
     {
         constexpr int Y = 200;
         for (int K = 0; K < ChaserCount; ++K) {
-            Chasers[K].X = 500 - 45 * K;
-            Chasers[K].Y = Y;
+            Form->Scene().Chasers[K].X = 500 - 45 * K;
+            Form->Scene().Chasers[K].Y = Y;
         }
-        MCP = TPoint{530, 60};
+        Form->Scene().MCP = TPoint{530, 60};
         const QImage Frame = RenderFrame(*Form);
         for (int K = 0; K < ChaserCount; ++K) {
-            const int X = Chasers[K].X;
+            const int X = Form->Scene().Chasers[K].X;
             const int R = DiscRadius(K);
             QCOMPARE(BoundsOf(Frame, ColourOf(K), QRect(X - 14, Y - 14, 29, 29)).height(), 2 * R);
             QCOMPARE(At(Frame, X, Y - R), ColourOf(K));
@@ -124,12 +134,12 @@ private slots:
 
     void headLiesOnTopAndTheDotOnTheHead()
     {
-        SetUpScene(556, 467);
-        Chasers[1].X = 300;
-        Chasers[1].Y = 350;
-        Chasers[0].X = 306;
-        Chasers[0].Y = 350;
-        MCP = TPoint{306, 350};
+        Form->Scene().SetUpScene(556, 467);
+        Form->Scene().Chasers[1].X = 300;
+        Form->Scene().Chasers[1].Y = 350;
+        Form->Scene().Chasers[0].X = 306;
+        Form->Scene().Chasers[0].Y = 350;
+        Form->Scene().MCP = TPoint{306, 350};
         const QImage Frame = RenderFrame(*Form);
         QCOMPARE(At(Frame, 300, 350), ColourOf(0));
         QCOMPARE(At(Frame, 290, 350), ColourOf(1));
@@ -146,9 +156,9 @@ private slots:
 
     void chainOutsideTheSurfaceIsClipped()
     {
-        Chasers[0].X = 560;
-        Chasers[0].Y = 100;
-        MCP = TPoint{600, 100};
+        Form->Scene().Chasers[0].X = 560;
+        Form->Scene().Chasers[0].Y = 100;
+        Form->Scene().MCP = TPoint{600, 100};
         const QImage Frame = RenderFrame(*Form);
         QCOMPARE(At(Frame, 555, 100), ColourOf(0));
         QVERIFY(BoundsOf(Frame, Red, Frame.rect()).isNull());
@@ -164,7 +174,7 @@ private slots:
     {
         QFETCH(qreal, Ratio);
         TDiscSprites Discs;
-        const TColor Head = Chasers[0].Color;
+        const TColor Head = Form->Scene().Chasers[0].Color;
         const QRgb Ink = ColourOf(0);
         QImage Frame(200, 200, QImage::Format_RGB32);
         constexpr int Radii[] = {12, 10, 8, 6, 4};
@@ -212,11 +222,11 @@ private slots:
     {
         QFETCH(qreal, Ratio);
         QFETCH(QPoint, Centre);
-        for (TChaser &C : Chasers) {
+        for (TChaser &C : Form->Scene().Chasers) {
             C.X = Centre.x();
             C.Y = Centre.y();
         }
-        MCP = TPoint{Centre.x(), Centre.y()};
+        Form->Scene().MCP = TPoint{Centre.x(), Centre.y()};
         const QSize Size(300, 300);
         QImage Frame(QSize(qCeil(Size.width() * Ratio), qCeil(Size.height() * Ratio)), QImage::Format_RGB32);
         Frame.setDevicePixelRatio(Ratio);

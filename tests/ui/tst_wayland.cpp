@@ -25,7 +25,6 @@ private slots:
 
     void cursorModeWithNoPointerOverTheWindowGoesToTheCentre()
     {
-        ResetScene();
         TFAnim Form;
         Form.Timer1->stop();
         Form.show();
@@ -34,13 +33,13 @@ private slots:
         QVERIFY(Cursor.has_value());
         QVERIFY(!InsideRect(*Cursor, TRect{0, 0, Form.PBFrame->width(), Form.PBFrame->height()}));
 
-        Chasers[0].X = 10;
-        Chasers[0].Y = 10;
+        Form.Scene().Chasers[0].X = 10;
+        Form.Scene().Chasers[0].Y = 10;
         Form.CBxFollowCursor->setChecked(true);
         for (int Tick = 0; Tick < 100; ++Tick)
             Form.Timer1Timer();
-        QCOMPARE(MCP, (TPoint{278, 233}));
-        QVERIFY(Chasers[0].IsAt(MCP));
+        QCOMPARE(Form.Scene().MCP, (TPoint{278, 233}));
+        QVERIFY(Form.Scene().Chasers[0].IsAt(Form.Scene().MCP));
     }
 };
 

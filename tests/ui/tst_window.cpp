@@ -54,7 +54,6 @@ private slots:
     }
     void init()
     {
-        ResetScene();
         TitleBefore = QApplication::applicationDisplayName();
         Form = std::make_unique<TFAnim>();
         Paints = 0;
@@ -88,8 +87,8 @@ private slots:
             QVERIFY(Item->isCheckable());
             QVERIFY(Item->isChecked());
         }
-        QCOMPARE(MCP, (TPoint{278, 233}));
-        for (const TChaser &C : Chasers)
+        QCOMPARE(Form->Scene().MCP, (TPoint{278, 233}));
+        for (const TChaser &C : Form->Scene().Chasers)
             QVERIFY(C.IsAt(278, 233));
         for (const char *Name : {"FAnim", "PBFrame", "Timer1", "CBxFollowCursor", "Panel1", "CBxFreeze",
                                  "ShowZelgoInfos", "ShowMCPInfos", "ShowGTCInfos"})
@@ -128,20 +127,20 @@ private slots:
     {
         Form->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
-        QTRY_VERIFY(!Chasers[0].IsAt(278, 233));  // the chain is on its way
+        QTRY_VERIFY(!Form->Scene().Chasers[0].IsAt(278, 233));  // the chain is on its way
         Form->CBxFreeze->setChecked(true);
         QVERIFY(!Form->Timer1->isActive());
-        const auto Frozen = Chasers;
-        const TPoint FrozenMCP = MCP;
+        const auto Frozen = Form->Scene().Chasers;
+        const TPoint FrozenMCP = Form->Scene().MCP;
         QTest::qWait(150);
-        QCOMPARE(Chasers, Frozen);
-        QCOMPARE(MCP, FrozenMCP);
+        QCOMPARE(Form->Scene().Chasers, Frozen);
+        QCOMPARE(Form->Scene().MCP, FrozenMCP);
 
         Form->CBxFreeze->setChecked(false);
         QVERIFY(Form->Timer1->isActive());
         QVERIFY(Form->Timer1->remainingTime() > 30);
-        QCOMPARE(Chasers, Frozen);
-        QTRY_VERIFY(Chasers != Frozen);
+        QCOMPARE(Form->Scene().Chasers, Frozen);
+        QTRY_VERIFY(Form->Scene().Chasers != Frozen);
     }
 
     void panelKeepsItsDistanceToTopAndRight_data()
@@ -191,10 +190,10 @@ private slots:
         QCursor::setPos(Form->mapToGlobal(QPoint(400, 300)));
         Form->Timer1Timer();
         QCOMPARE(Paints, 1);  // painted before the handler returned
-        QCOMPARE(MCP, (TPoint{400, 300}));
+        QCOMPARE(Form->Scene().MCP, (TPoint{400, 300}));
         QCursor::setPos(Form->mapToGlobal(QPoint(-50, 300)));
         Form->Timer1Timer();
-        QCOMPARE(MCP, (TPoint{278, 233}));
+        QCOMPARE(Form->Scene().MCP, (TPoint{278, 233}));
     }
 
     void recurringErrorShowsOneReportAndTheProgramGoesOn()
@@ -208,13 +207,13 @@ private slots:
 
         Form->SetCursorQuery([] { return std::optional<TPoint>(); });
         Form->CBxFollowCursor->setChecked(true);
-        const auto Before = Chasers;
+        const auto Before = Form->Scene().Chasers;
         for (int I = 0; I < 5; ++I) {
             Guarded([&] { Form->Timer1Timer(); });
             QTest::qWait(0);
         }
         QCOMPARE(Paints, 0);
-        QCOMPARE(Chasers, Before);
+        QCOMPARE(Form->Scene().Chasers, Before);
         QCOMPARE(Reporter.ReportsShown(), ShownBefore + 1);
         QMessageBox *Box = Reporter.OpenReport();
         QVERIFY(Box != nullptr);
@@ -233,7 +232,7 @@ private slots:
         Form->SetCursorQuery([] { return std::optional<TPoint>(TPoint{10, 10}); });
         QTest::mouseClick(Box->button(QMessageBox::Ok), Qt::LeftButton);
         QTRY_VERIFY(Reporter.OpenReport() == nullptr);
-        QTRY_VERIFY(Chasers[0].IsAt(10, 10));
+        QTRY_VERIFY(Form->Scene().Chasers[0].IsAt(10, 10));
         QVERIFY(Paints > 0);
     }
 
@@ -246,7 +245,7 @@ private slots:
         std::vector<std::pair<std::array<TChaser, ChaserCount>, TPoint>> SeenWhileFailing;
         Form->SetCursorQuery([&]() -> std::optional<TPoint> {
             if (++Calls <= FailingTicks) {
-                SeenWhileFailing.emplace_back(Chasers, MCP);
+                SeenWhileFailing.emplace_back(Form->Scene().Chasers, Form->Scene().MCP);
                 return std::nullopt;
             }
             return TPoint{100, 100};
@@ -260,7 +259,7 @@ private slots:
             QCOMPARE(Seen.first, SeenWhileFailing.front().first);
             QCOMPARE(Seen.second, SeenWhileFailing.front().second);
         }
-        QTRY_VERIFY(Chasers[0].IsAt(100, 100));
+        QTRY_VERIFY(Form->Scene().Chasers[0].IsAt(100, 100));
         QCOMPARE(Reporter.ReportsShown(), ShownBefore + 1);
         QVERIFY(Reporter.OpenReport() != nullptr);
         QVERIFY(Reporter.ReportsDropped() > 0);
