@@ -9,6 +9,8 @@ import time
 import unittest
 
 ROOT = os.environ["ZELGO_SOURCE_DIR"]
+if "ZELGO_SUITE" in os.environ:  # the builds carry the run's mark, as the harnesses' processes do
+    os.environ.setdefault("ZELGO_SUITE_RUN", str(os.getppid()))
 DAY = 24 * 3600
 
 

@@ -9,6 +9,11 @@ import tempfile
 import time
 import unittest
 
+# Beside the suite's mark, the run of ctest this test belongs to (its parent), so that the
+# check after the last test finds what this run left, not the processes of another run.
+if "ZELGO_SUITE" in os.environ:
+    os.environ.setdefault("ZELGO_SUITE_RUN", str(os.getppid()))
+
 SCREEN = (1280, 1024)
 HEAD = (37, 18, 0)
 
