@@ -76,6 +76,21 @@ def sealed_env(folder, **extra):
     return env
 
 
+def group_members(group):
+    """The processes of a process group that still run (a zombie writes nothing)."""
+    members = []
+    for name in os.listdir("/proc"):
+        if name.isdigit():
+            try:
+                with open("/proc/%s/stat" % name) as f:
+                    fields = f.read().rpartition(")")[2].split()
+            except OSError:
+                continue
+            if fields[0] != "Z" and int(fields[2]) == group:
+                members.append(int(name))
+    return members
+
+
 def wait_until(predicate, timeout=10.0, step=0.05):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
@@ -217,8 +232,15 @@ class WindowManager:
             except subprocess.TimeoutExpired:
                 os.killpg(self.proc.pid, signal.SIGKILL)
                 self.proc.wait()
+        # Its session bus and helpers write into its home until they have gone too.
+        if not wait_until(lambda: not group_members(self.proc.pid), timeout=60):
+            try:
+                os.killpg(self.proc.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            wait_until(lambda: not group_members(self.proc.pid), timeout=60)
         self.log.close()
-        self.home.cleanup()
+        shutil.rmtree(self.home.name, ignore_errors=True)
 
 
 class Panel:
