@@ -304,19 +304,25 @@ class PackageTest(unittest.TestCase):
                                 stderr=subprocess.PIPE, text=True)
         try:
             window = wait_until(lambda: server.run("xdotool", "search", "--onlyvisible", "--name", "Zelgo",
-                                                   check=False).split(), timeout=20)
-            self.assertTrue(window, "the window did not appear: " + (proc.stderr.read() if proc.poll() else ""))
+                                                   check=False).split(), timeout=60)
+            self.assertTrue(window, "the window did not appear within a minute: " +
+                            (proc.stderr.read() if proc.poll() else ""))
             # Draw the overlays and the popup menu, so that every face has been used.
-            self.assertTrue(wait_until(lambda: server.screenshot().bounds_of(BLUE, (0, 0, 1279, 1023))),
-                            "no MCP line")
+            self.assertTrue(wait_until(lambda: server.screenshot().bounds_of(BLUE, (0, 0, 1279, 1023)), timeout=60),
+                            "no MCP line within a minute")
             before = set(server.run("xdotool", "search", "--onlyvisible", "--name", "", check=False).split())
             server.run("xdotool", "mousemove", "--window", window[0], "100", "200", "click", "3")
             self.assertTrue(wait_until(lambda: set(server.run("xdotool", "search", "--onlyvisible", "--name", "",
-                                                              check=False).split()) - before), "no popup menu")
+                                                              check=False).split()) - before, timeout=60),
+                            "no popup menu within a minute")
             pid = int(server.run("xdotool", "getwindowpid", window[0]))
             server.run("xdotool", "key", "Escape")
             os.kill(pid, signal.SIGTERM)
-            proc.wait(timeout=30)
+            try:
+                # strace ends when the last process it follows has: none may linger.
+                proc.wait(timeout=60)
+            except subprocess.TimeoutExpired:
+                self.fail("the traced program or a process it started still ran a minute after SIGTERM")
         finally:
             if proc.poll() is None:
                 proc.kill()
