@@ -1,5 +1,5 @@
 # Run by cmake --install before any file is put in place: adds to ZELGO_RECORD the folders
-# (of ZELGO_FOLDERS, relative to the prefix, and those between them and the prefix) that do
+# (of ZELGO_FOLDERS, relative to the prefix, and those above them, the prefix too) that do
 # not exist yet, so that uninstall.cmake removes the folders the install made and no other.
 get_filename_component(prefix "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
 set(made)
@@ -8,7 +8,7 @@ if(EXISTS "${ZELGO_RECORD}")
 endif()
 foreach(folder IN LISTS ZELGO_FOLDERS)
     set(path "${prefix}/${folder}")
-    while(NOT path STREQUAL prefix AND NOT IS_DIRECTORY "${path}")
+    while(NOT IS_DIRECTORY "${path}")
         list(APPEND made "${path}")
         get_filename_component(path "${path}" DIRECTORY)
     endwhile()

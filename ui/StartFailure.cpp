@@ -213,7 +213,7 @@ std::string StartFailure(const TStartChoice &Choice, const std::vector<std::stri
         return "the windowing platform could not start: " + FirstLine(Fatal);
     const std::string Available = AvailablePlatforms(Fatal);
     if (PluginMissing)
-        Line += Available.empty() ? "; no platform plugin is installed" : "; the platform plugins here are " + Available;
+        Line += Available.empty() ? "; no platform plugin can be found" : "; the platform plugins here are " + Available;
     return Line;
 }
 

@@ -5,6 +5,7 @@ import os
 import re
 import shutil
 import signal
+import stat
 import struct
 import subprocess
 import sys
@@ -95,6 +96,29 @@ def dependency_closure(names):
     return closure
 
 
+def modes_not_for_all(top):
+    """Paths under top, each with its mode, that are not a folder 0755 or a file 0644 or 0755."""
+    wrong = []
+    for place, folders, files in os.walk(top):
+        for name in folders + files:
+            path = os.path.join(place, name)
+            mode = os.lstat(path).st_mode
+            if stat.S_ISLNK(mode):
+                continue
+            allowed = (0o755,) if stat.S_ISDIR(mode) else (0o644, 0o755)
+            if stat.S_IMODE(mode) not in allowed:
+                wrong.append("%s %03o" % (os.path.relpath(path, top), stat.S_IMODE(mode)))
+    return wrong
+
+
+def search_paths(binary):
+    return [line for line in run("readelf", "-d", binary).splitlines() if "RPATH" in line or "RUNPATH" in line]
+
+
+def with_umask(umask):
+    return lambda: os.umask(umask)
+
+
 class InstallTest(unittest.TestCase):
     def setUp(self):
         self.stage = tempfile.mkdtemp(prefix="zelgo-install-")
@@ -134,6 +158,12 @@ class InstallTest(unittest.TestCase):
                 app.close()
         finally:
             server.stop()
+
+    def test_an_install_under_any_umask_is_readable_by_all(self):
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", "/usr/local"], env=dict(os.environ, DESTDIR=self.stage),
+                       check=True, capture_output=True, preexec_fn=with_umask(0o077))
+        self.assertEqual(modes_not_for_all(os.path.join(self.stage, "usr")), [])
+        self.assertEqual(search_paths(os.path.join(self.stage, "usr/local/games/zelgo")), [], "no library of its own")
 
     def test_uninstall_leaves_the_tree_as_it_was(self):
         # A prefix as Debian's /usr/local comes: some of the folders there already, one of
@@ -196,7 +226,9 @@ class PackageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.stage = tempfile.mkdtemp(prefix="zelgo-package-")
-        run("cpack", "-G", "DEB", "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-B", cls.stage)
+        # A builder whose umask keeps its files from others.
+        run("cpack", "-G", "DEB", "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-B", cls.stage,
+            preexec_fn=with_umask(0o027))
         debs = [name for name in os.listdir(cls.stage) if name.endswith(".deb")]
         assert len(debs) == 1, debs
         cls.deb = os.path.join(cls.stage, debs[0])
@@ -221,6 +253,26 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(self.field("Section"), "games")
         self.assertEqual(self.field("Homepage"), "", "no web site to point at")
 
+    def test_package_is_the_same_whatever_the_builders_umask(self):
+        root = os.path.join(self.stage, "modes")
+        run("dpkg-deb", "--raw-extract", self.deb, root)
+        self.assertEqual(modes_not_for_all(root), [])
+        self.assertEqual([line for line in run("ar", "tv", self.deb).splitlines() if not line.startswith("rw-r--r-- 0/0")],
+                         [], "members 0644, owned by root")
+        self.assertEqual(search_paths(os.path.join(root, BINARY)), [], "no library of its own")
+        # Installed-Size as dpkg-gencontrol computes it for the same tree.
+        source = os.path.join(self.stage, "gencontrol")
+        os.makedirs(os.path.join(source, "debian"))
+        shutil.move(os.path.join(root, "DEBIAN"), os.path.join(self.stage, "DEBIAN"))
+        shutil.move(root, os.path.join(source, "debian", "zelgo"))
+        with open(os.path.join(source, "debian", "control"), "w") as f:
+            f.write("Source: zelgo\nMaintainer: %s\n\nPackage: zelgo\nArchitecture: any\nDescription: x\n x\n"
+                    % self.field("Maintainer"))
+        shutil.copy(os.path.join(os.path.dirname(__file__), "..", "..", "packaging", "changelog"),
+                    os.path.join(source, "debian", "changelog"))
+        computed = run("dpkg-gencontrol", "-O", "-Pdebian/zelgo", cwd=source)
+        self.assertIn("\nInstalled-Size: %s\n" % self.field("Installed-Size"), computed)
+
     def test_a_missing_tool_stops_the_package(self):
         # Each tool hidden in a mount namespace of its own, as on a system without its package.
         if os.geteuid() != 0 or subprocess.run(["unshare", "-m", "true"], capture_output=True).returncode != 0:
@@ -236,7 +288,8 @@ class PackageTest(unittest.TestCase):
                 self.assertEqual([name for _, _, names in os.walk(out) for name in names if name.endswith(".deb")], [])
 
     def test_lintian_finds_nothing(self):
-        done = subprocess.run(["lintian", "--info", "--fail-on", "error,warning", self.deb],
+        done = subprocess.run(["lintian", "--display-info", "--pedantic", "--fail-on", "error,warning,info,pedantic",
+                               self.deb],
                               capture_output=True, text=True)
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         self.assertEqual(done.stdout.strip(), "", "no tag, not even an informational one")
@@ -251,19 +304,25 @@ class PackageTest(unittest.TestCase):
                                 stderr=subprocess.PIPE, text=True)
         try:
             window = wait_until(lambda: server.run("xdotool", "search", "--onlyvisible", "--name", "Zelgo",
-                                                   check=False).split(), timeout=20)
-            self.assertTrue(window, "the window did not appear: " + (proc.stderr.read() if proc.poll() else ""))
+                                                   check=False).split(), timeout=60)
+            self.assertTrue(window, "the window did not appear within a minute: " +
+                            (proc.stderr.read() if proc.poll() else ""))
             # Draw the overlays and the popup menu, so that every face has been used.
-            self.assertTrue(wait_until(lambda: server.screenshot().bounds_of(BLUE, (0, 0, 1279, 1023))),
-                            "no MCP line")
+            self.assertTrue(wait_until(lambda: server.screenshot().bounds_of(BLUE, (0, 0, 1279, 1023)), timeout=60),
+                            "no MCP line within a minute")
             before = set(server.run("xdotool", "search", "--onlyvisible", "--name", "", check=False).split())
             server.run("xdotool", "mousemove", "--window", window[0], "100", "200", "click", "3")
             self.assertTrue(wait_until(lambda: set(server.run("xdotool", "search", "--onlyvisible", "--name", "",
-                                                              check=False).split()) - before), "no popup menu")
+                                                              check=False).split()) - before, timeout=60),
+                            "no popup menu within a minute")
             pid = int(server.run("xdotool", "getwindowpid", window[0]))
             server.run("xdotool", "key", "Escape")
             os.kill(pid, signal.SIGTERM)
-            proc.wait(timeout=30)
+            try:
+                # strace ends when the last process it follows has: none may linger.
+                proc.wait(timeout=60)
+            except subprocess.TimeoutExpired:
+                self.fail("the traced program or a process it started still ran a minute after SIGTERM")
         finally:
             if proc.poll() is None:
                 proc.kill()

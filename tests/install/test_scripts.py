@@ -36,7 +36,7 @@ class SetUpTest(unittest.TestCase):
         self.assertEqual(done.returncode, 1, done.stderr)
         self.assertNotIn("ready", done.stdout)
         self.assertIn("missing: zelgo-no-such-package zelgo-nor-this-one\n", done.stderr)
-        self.assertIn("    apt-get update && apt-get install zelgo-no-such-package zelgo-nor-this-one\n", done.stderr)
+        self.assertIn("    apt-get update && apt-get install --no-install-recommends zelgo-no-such-package zelgo-nor-this-one\n", done.stderr)
         self.assertNotIn("not found", done.stderr)
 
     def test_nothing_to_do_when_everything_is_installed(self):
@@ -69,7 +69,7 @@ class ReadmeTest(unittest.TestCase):
             return out.split()
         with open(os.path.join(ROOT, "README.md")) as f:
             # A system whose package lists were never fetched knows no package yet.
-            lines = [line.split("su -c 'apt-get update && apt-get install ", 1)[1].rstrip("'\n").split()
+            lines = [line.split("su -c 'apt-get update && apt-get install --no-install-recommends ", 1)[1].rstrip("'\n").split()
                      for line in f if line.startswith("    su -c 'apt-get ")]
         run = packages('"${RUN_PACKAGES[@]}"')
         self.assertEqual(lines, [run, run + packages('"${TEST_PACKAGES[@]}"'), run + packages('"${PACKAGE_PACKAGES[@]}"')])

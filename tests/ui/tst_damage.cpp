@@ -99,6 +99,19 @@ const struct {
      }},
 };
 
+// An overlay line of three glyphs that fill Box, as the damage sees it.
+TLineShown LineAt(const QRect &Box, std::vector<quint32> Glyphs, std::uint64_t Revision)
+{
+    TLineShown Line;
+    Line.Colour = qRgb(0, 0, 255);
+    Line.Box = Box;
+    Line.Glyphs = std::move(Glyphs);
+    for (std::size_t I = 0; I <= Line.Glyphs.size(); ++I)
+        Line.Edges.push_back(Box.left() + Box.width() * qreal(I) / qreal(Line.Glyphs.size()));
+    Line.Revision = Revision;
+    return Line;
+}
+
 }  // namespace
 
 // Run at device pixel ratios 1, 1.5 and 2 (QT_SCALE_FACTOR): one window repaints what each
@@ -252,6 +265,70 @@ private slots:
             for (int X = 0; X < First.width(); ++X)
                 if (First.pixel(X, Y) != Second.pixel(X, Y) && !Device.contains(QPoint(X, Y)))
                     QFAIL(qPrintable(QStringLiteral("device pixel %1, %2 changed outside the region").arg(X).arg(Y)));
+    }
+
+    // Frames made by hand, the chain and the dot still, where only the lines differ: the
+    // rectangles are few, disjoint, inside the surface and cover every line that changed.
+    void betweenFramesCoversTheChangedLinesWithFewBoxesInside_data()
+    {
+        QTest::addColumn<QSize>("Size");
+        QTest::addColumn<QList<QRect>>("BoxesBefore");
+        QTest::addColumn<QList<QRect>>("BoxesNow");
+        QTest::addColumn<bool>("SameGlyphs");
+        // A line that goes to another row keeps its glyphs where they were along it.
+        const QRect Row(40, 100, 180, 14);
+        QTest::newRow("a line moved down a row, the same glyphs")
+            << QSize(556, 467) << QList<QRect>{Row} << QList<QRect>{Row.translated(0, 14)} << true;
+        QTest::newRow("a line moved up a row, the same glyphs")
+            << QSize(556, 467) << QList<QRect>{Row} << QList<QRect>{Row.translated(0, -14)} << true;
+        QTest::newRow("a line grown taller from the same top, the same glyphs")
+            << QSize(556, 467) << QList<QRect>{Row} << QList<QRect>{Row.adjusted(0, 0, 0, 3)} << true;
+        // More lines changing far apart than a repaint may have rectangles.
+        QList<QRect> Scattered;
+        for (int I = 0; I < 2 * MaxDamageRects; ++I)
+            Scattered.append(QRect(10 + 60 * I, 10 + 55 * I, 30, 14));
+        QTest::newRow("more lines changing far apart than rectangles allowed")
+            << QSize(556, 467) << Scattered << Scattered << false;
+        // A window shrunk below its lines: what lies past an edge is not the surface's.
+        for (const auto &[Name, Box] : {std::pair{"right", QRect(260, 80, 100, 14)}, std::pair{"bottom", QRect(40, 190, 100, 30)},
+                                        std::pair{"right and bottom", QRect(250, 192, 120, 20)},
+                                        std::pair{"left and top", QRect(-30, -6, 100, 14)}})
+            QTest::newRow(qPrintable(QStringLiteral("a line past the %1 edge").arg(QLatin1String(Name))))
+                << QSize(300, 200) << QList<QRect>{Box} << QList<QRect>{Box} << false;
+    }
+    void betweenFramesCoversTheChangedLinesWithFewBoxesInside()
+    {
+        QFETCH(QSize, Size);
+        QFETCH(QList<QRect>, BoxesBefore);
+        QFETCH(QList<QRect>, BoxesNow);
+        QFETCH(bool, SameGlyphs);
+        TFrameShown Before, Now;
+        Before.Size = Now.Size = Size;
+        const std::array<TChaser, ChaserCount> Chain = SpreadScene().Chain;
+        Before.Chain = Now.Chain = Chain;
+        for (int I = 0; I < BoxesBefore.size(); ++I) {
+            Before.Lines.push_back(LineAt(BoxesBefore[I], {11, 12, 13}, 2 * I + 1));
+            Now.Lines.push_back(SameGlyphs ? LineAt(BoxesNow[I], {11, 12, 13}, 2 * I + 1)
+                                           : LineAt(BoxesNow[I], {21, 22, 23}, 2 * I + 2));
+        }
+        TDamage Damage;
+        const std::vector<QRect> Boxes = Damage.Between(Before, Now);
+        QVERIFY2(static_cast<int>(Boxes.size()) <= MaxDamageRects,
+                 qPrintable(QStringLiteral("%1 rectangles").arg(Boxes.size())));
+        const QRect Surface(QPoint(0, 0), Size);
+        QRegion Covered;
+        for (std::size_t I = 0; I < Boxes.size(); ++I) {
+            QVERIFY2(Surface.contains(Boxes[I]), qPrintable(QStringLiteral("%1, %2 %3 x %4 reaches past the surface")
+                                                                .arg(Boxes[I].x()).arg(Boxes[I].y())
+                                                                .arg(Boxes[I].width()).arg(Boxes[I].height())));
+            for (std::size_t J = I + 1; J < Boxes.size(); ++J)
+                QVERIFY2(!Boxes[I].intersects(Boxes[J]), "each pixel is sent once");
+            Covered += Boxes[I];
+        }
+        for (const QList<QRect> *Lines : {&BoxesBefore, &BoxesNow})
+            for (const QRect &Box : *Lines)
+                QVERIFY2((QRegion(Box & Surface) - Covered).isEmpty(),
+                         qPrintable(QStringLiteral("the line at %1, %2 is not repainted whole").arg(Box.x()).arg(Box.y())));
     }
 
     void aPaintNotAskedForMakesTheNextTickWhole_data()

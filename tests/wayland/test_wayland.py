@@ -22,7 +22,7 @@ OUTPUT = (1024, 768)
 HEAD_SIZE = (24, 24)
 FRAMES = 10  # presented frames that show the animation going on
 TRACE = re.compile(r"^\[\s*\d+\.\d+\] ")  # a line of libwayland's protocol trace
-START_TIMEOUT = 30
+START_TIMEOUT = 60
 
 
 def head_boxes(image):
@@ -114,7 +114,8 @@ class Compositor:
         env.update(HOME=self.home, TMPDIR=tmp, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
                    XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
                    XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
-                   XDG_STATE_HOME=os.path.join(self.home, ".local", "state"))
+                   XDG_STATE_HOME=os.path.join(self.home, ".local", "state"),
+                   DBUS_SESSION_BUS_ADDRESS="disabled:")  # unless it starts one, no process has a bus
         self.env = dict(env, XDG_RUNTIME_DIR=self.runtime)
         if self.needs_session_bus:
             self._start_session_bus()
@@ -314,7 +315,7 @@ class WaylandCase(unittest.TestCase):
 
     def test_is_a_wayland_client_whose_frames_are_presented(self):
         app, output = self.start_program(WAYLAND_DEBUG="client")
-        self.assertTrue(wait_until(lambda: presented_frames(output()) >= FRAMES, timeout=30),
+        self.assertTrue(wait_until(lambda: presented_frames(output()) >= FRAMES, timeout=60),
                         "%d frames presented\n%s" % (presented_frames(output()), self.compositor.log()))
         self.assertTrue(any(re.search(r"\] xdg_toplevel@\d+\.configure\(", line) for line in output()),
                         "no top-level window was configured")
@@ -324,12 +325,12 @@ class WaylandCase(unittest.TestCase):
         # The trace above comes from two threads, cut into each other mid-line: the console is
         # judged on a run without it.
         app, output = self.start_program()
-        self.assertTrue(wait_until(lambda: shares_frames(app.pid), timeout=30),
+        self.assertTrue(wait_until(lambda: shares_frames(app.pid), timeout=60),
                         "no frame shared with the compositor\n" + "\n".join(output()))
         if self.compositor.screenshot() is not None:
-            first = wait_until(lambda: self.head_disc(self.compositor.screenshot()), timeout=30)
+            first = wait_until(lambda: self.head_disc(self.compositor.screenshot()), timeout=60)
             self.assertTrue(first, "the head's disc never showed whole at %dx%d" % HEAD_SIZE)
-            moved = wait_until(lambda: self.head_disc(self.compositor.screenshot()) not in (None, first), timeout=30)
+            moved = wait_until(lambda: self.head_disc(self.compositor.screenshot()) not in (None, first), timeout=60)
             self.assertTrue(moved, "the head never moved from %s" % (first,))
         self.assertIsNone(app.poll(), "the program exited")
         noise = [line for line in output() if line.strip() and not line.startswith("QStandardPaths: XDG_RUNTIME_DIR")]

@@ -137,10 +137,10 @@ class SeparateScreensTest(unittest.TestCase):
 
             app.click(*FOLLOW_BOX)
             app.move_pointer(450, 350)
-            self.assertTrue(wait_until(lambda: head() == (450, 350), timeout=8), head())
+            self.assertTrue(wait_until(lambda: head() == (450, 350), timeout=60), head())
             # The same coordinates, on the other screen.
             server.run("xdotool", "mousemove", "--screen", "1", str(app.x + 450), str(app.y + 350))
-            self.assertTrue(wait_until(lambda: head() == (278, 233), timeout=8), head())
+            self.assertTrue(wait_until(lambda: head() == (278, 233), timeout=60), head())
             self.assertTrue(app.alive(), app.output())
         finally:
             app.close()

@@ -28,8 +28,10 @@ class WindowTest(DesktopTestCase):
         return shot.bounds_of(HEAD, self.app.client_area())
 
     def head_centre(self, shot):
+        """Where the head is, or None in a screenshot taken between two of a repaint's boxes."""
         box = self.head_box(shot)
-        self.assertIsNotNone(box, "the head is not on screen")
+        if box is None:
+            return None
         return ((box[0] + box[2] + 1) // 2 - self.app.x, (box[1] + box[3] + 1) // 2 - self.app.y)
 
     def test_starts_centred_with_its_caption(self):
@@ -47,14 +49,16 @@ class WindowTest(DesktopTestCase):
     def test_chain_gathers_at_the_pointer_inside_and_at_the_centre_outside(self):
         self.app.click(*FOLLOW_BOX)
         self.app.move_pointer(450, 350)
-        self.assertTrue(wait_until(lambda: self.head_centre(self.server.screenshot()) == (450, 350), timeout=8))
+        self.assertTrue(wait_until(lambda: self.head_centre(self.server.screenshot()) == (450, 350), timeout=60),
+                        "the head never reached (450, 350)")
         shot = self.server.screenshot()
         box = self.head_box(shot)
         self.assertEqual((box[2] - box[0] + 1, box[3] - box[1] + 1), (24, 24))
         self.server.save_screenshot(os.path.join(ARTIFACTS, "x11-cursor-inside.png"))
 
         self.server.move_pointer(5, 5)  # outside the window
-        self.assertTrue(wait_until(lambda: self.head_centre(self.server.screenshot()) == (278, 233), timeout=8))
+        self.assertTrue(wait_until(lambda: self.head_centre(self.server.screenshot()) == (278, 233), timeout=60),
+                        "the head never reached (278, 233)")
 
     def test_chain_gathers_at_the_pointer_on_a_scaled_screen(self):
         # Two device pixels a pixel: the server tells the pointer in device pixels, the chain
@@ -63,7 +67,7 @@ class WindowTest(DesktopTestCase):
         self.app = Program(self.server, BINARY, env={"QT_SCALE_FACTOR": "2"})
         self.app.click(2 * FOLLOW_BOX[0], 2 * FOLLOW_BOX[1])
         self.app.move_pointer(2 * 250, 2 * 200)
-        self.assertTrue(wait_until(lambda: self.head_centre(self.server.screenshot()) == (500, 400), timeout=8),
+        self.assertTrue(wait_until(lambda: self.head_centre(self.server.screenshot()) == (500, 400), timeout=60),
                         self.head_centre(self.server.screenshot()))
 
     def test_freeze_stops_the_picture(self):

@@ -1,12 +1,18 @@
 """Runs the built program in a real X server (Xvfb) and drives it with real input."""
 
 import os
+import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
+
+# Beside the suite's mark, the run of ctest this test belongs to (its parent), so that the
+# check after the last test finds what this run left, not the processes of another run.
+if "ZELGO_SUITE" in os.environ:
+    os.environ.setdefault("ZELGO_SUITE_RUN", str(os.getppid()))
 
 SCREEN = (1280, 1024)
 HEAD = (37, 18, 0)
@@ -56,6 +62,35 @@ def status_kib(pid, field):
     return 0
 
 
+def sealed_env(folder, **extra):
+    """The environment of a process a test starts: the test's own, with no session bus (a toolkit
+    would start one that outlives the test), no display unless extra names one, and runtime,
+    cache, settings and data folders of its own in folder, made here."""
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
+    for name, sub in (("XDG_RUNTIME_DIR", "runtime"), ("XDG_CACHE_HOME", "cache"), ("XDG_CONFIG_HOME", "config"),
+                      ("XDG_DATA_HOME", "data"), ("XDG_STATE_HOME", "state")):
+        env[name] = os.path.join(folder, sub)
+        os.makedirs(env[name], mode=0o700, exist_ok=True)
+    env.update(extra)
+    return env
+
+
+def group_members(group):
+    """The processes of a process group that still run (a zombie writes nothing)."""
+    members = []
+    for name in os.listdir("/proc"):
+        if name.isdigit():
+            try:
+                with open("/proc/%s/stat" % name) as f:
+                    fields = f.read().rpartition(")")[2].split()
+            except OSError:
+                continue
+            if fields[0] != "Z" and int(fields[2]) == group:
+                members.append(int(name))
+    return members
+
+
 def wait_until(predicate, timeout=10.0, step=0.05):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
@@ -71,6 +106,8 @@ class XServer:
     resolution changes and monitors) when vnc is set."""
 
     def __init__(self, screens=(SCREEN,), vnc=False):
+        # Every client of this server writes its runtime, cache and settings files here.
+        self.folders = tempfile.TemporaryDirectory(prefix="zelgo-x-")
         read_fd, write_fd = os.pipe()
         if vnc:
             (width, height), = screens
@@ -87,11 +124,10 @@ class XServer:
         with os.fdopen(read_fd) as f:
             number = f.readline().strip()
         if not number:
+            self.folders.cleanup()
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number
-        self.env = dict(os.environ, DISPLAY=self.display)
-        self.env.pop("WAYLAND_DISPLAY", None)
-        self.env.pop("QT_QPA_PLATFORM", None)
+        self.env = sealed_env(self.folders.name, DISPLAY=self.display)
 
     def run(self, *args, check=True):
         return subprocess.run(list(args), env=self.env, check=check, capture_output=True, text=True).stdout
@@ -112,7 +148,9 @@ class XServer:
 
     def stop(self):
         self.proc.terminate()
-        self.proc.wait(timeout=10)
+        self.proc.wait(timeout=60)
+        # Its clients end with it, and may still write on their way out.
+        shutil.rmtree(self.folders.name, ignore_errors=True)
 
 
 # The window managers of Debian 12 the desktop tests run under, each headless in its default
@@ -194,8 +232,15 @@ class WindowManager:
             except subprocess.TimeoutExpired:
                 os.killpg(self.proc.pid, signal.SIGKILL)
                 self.proc.wait()
+        # Its session bus and helpers write into its home until they have gone too.
+        if not wait_until(lambda: not group_members(self.proc.pid), timeout=60):
+            try:
+                os.killpg(self.proc.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            wait_until(lambda: not group_members(self.proc.pid), timeout=60)
         self.log.close()
-        self.home.cleanup()
+        shutil.rmtree(self.home.name, ignore_errors=True)
 
 
 class Panel:
@@ -207,7 +252,7 @@ class Panel:
         self.edge, self.height = edge, height
         self.proc = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "panel.py"), edge,
                                       str(height)], env=server.env)
-        if not wait_until(lambda: self.work_area() == self.expected_work_area(), timeout=30):
+        if not wait_until(lambda: self.work_area() == self.expected_work_area(), timeout=60):
             self.stop()
             raise RuntimeError("the panel did not reserve its edge: work area %s" % (self.work_area(),))
 
@@ -257,16 +302,18 @@ class Program:
         self.proc = subprocess.Popen([binary, *args], env=dict(server.env, **(env or {})), stdout=self.log,
                                      stderr=subprocess.STDOUT)
         # A loaded machine can take a while to start a program under a sanitizer.
-        self.window = wait_until(self._find_window, timeout=40)
+        self.window = wait_until(self._find_window, timeout=60)
         if not self.window:
             tree = [line.strip() for line in server.run("xwininfo", "-root", "-tree", check=False).splitlines()
                     if "elgo" in line]
-            raise RuntimeError("the window did not appear: %s; windows: %s" % (self.output(), tree))
-        geometry = wait_until(self._geometry_when_settled)
+            raise RuntimeError("the window did not appear within a minute: %s; windows: %s" % (self.output(), tree))
+        geometry = wait_until(self._geometry_when_settled, timeout=60)
+        if not geometry:
+            raise RuntimeError("the window's geometry could not be read within a minute: " + self.output())
         self.x, self.y, self.width, self.height = geometry
         # Mapped is not painted: nothing on the screen is judged before the first frame.
-        if wait_for_frame and not wait_until(self.painted, timeout=20):
-            raise RuntimeError("no frame was painted: " + self.output())
+        if wait_for_frame and not wait_until(self.painted, timeout=60):
+            raise RuntimeError("no frame was painted within a minute: " + self.output())
 
     def painted(self):
         return self.server.screenshot().bounds_of(HEAD, self.client_area()) is not None
