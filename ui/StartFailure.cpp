@@ -1,6 +1,7 @@
 #include "StartFailure.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -180,6 +181,8 @@ TStartChoice ReadStartChoice(int Argc, const char *const *Argv)
         std::string Argument = Argv[I];
         if (Argument.rfind("--", 0) == 0)
             Argument.erase(0, 1);
+        if (Argument.rfind("-stylesheet=", 0) == 0)
+            Out.StyleSheet = Argument.substr(std::strlen("-stylesheet="));
         if (I + 1 >= Argc)
             break;
         if (Argument == "-platform") {
@@ -188,6 +191,10 @@ TStartChoice ReadStartChoice(int Argc, const char *const *Argv)
         } else if (Argument == "-display") {
             Out.XDisplay = Argv[++I];
             Out.XDisplaySource = "-display";
+        } else if (Argument == "-visual") {
+            Out.Visual = Argv[++I];
+        } else if (Argument == "-stylesheet") {
+            Out.StyleSheet = Argv[++I];
         }
     }
     if (Out.PlatformSource.empty()) {
@@ -230,6 +237,27 @@ std::string SilentDisplay(const TStartChoice &Choice, const std::vector<std::str
                "; name one that does with -display or DISPLAY";
     return "the platform " + Quoted(Platform) + NamedBy(Choice.PlatformSource) + " did not start within " +
            std::to_string(AnswerSeconds) + " s";
+}
+
+std::string NoScreen(const std::string &Platform, const std::vector<std::string> &Logged)
+{
+    std::string Line = "the platform " + Platform + " has no screen to show the window on";
+    if (!Logged.empty())
+        Line += ": " + FirstLine(Logged.back());
+    return Line;
+}
+
+std::optional<std::string> LostConnection(const TStartChoice &Choice, const std::string &Message)
+{
+    if (Message.rfind("The Wayland connection", 0) != 0)
+        return std::nullopt;
+    return "the Wayland compositor at " + Quoted(WaylandSocket(Choice)) + " (from " + WaylandSocketSource(Choice) +
+           ") ended the connection during the start: " + FirstLine(Message);
+}
+
+bool ShowsNoPlainWindow(const std::vector<std::string> &Logged)
+{
+    return Mentions(Logged, "only supports QWindow with surfaceType");
 }
 
 std::optional<std::string> WaylandProblem(const TStartChoice &Choice)
