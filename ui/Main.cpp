@@ -186,6 +186,7 @@ void TFAnim::Timer1Timer()
     const TRect Surface{0, 0, PBFrame->width(), PBFrame->height()};
     if (!TickScene(CBxFollowCursor->isChecked(), CursorQuery, Surface, width(), height()))
         throw std::runtime_error("The cursor position could not be read.");
+    TErrorReporter::Recovered();
     RepaintChanges();
 }
 
