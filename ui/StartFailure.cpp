@@ -81,11 +81,15 @@ bool Mentions(const std::vector<std::string> &Texts, const char *Part)
     return false;
 }
 
+}  // namespace
+
 std::string WaylandSocket(const TStartChoice &Choice)
 {
     const std::string &Name = Choice.WaylandDisplay.empty() ? DefaultWaylandSocket : Choice.WaylandDisplay;
     return Name.front() == '/' ? Name : Choice.RuntimeDir + "/" + Name;
 }
+
+namespace {
 
 std::string WaylandSocketSource(const TStartChoice &Choice)
 {
@@ -253,6 +257,18 @@ std::optional<std::string> LostConnection(const TStartChoice &Choice, const std:
         return std::nullopt;
     return "the Wayland compositor at " + Quoted(WaylandSocket(Choice)) + " (from " + WaylandSocketSource(Choice) +
            ") ended the connection during the start: " + FirstLine(Message);
+}
+
+std::string LostWayland(const TStartChoice &Choice)
+{
+    return "the Wayland compositor at " + Quoted(WaylandSocket(Choice)) + " (from " + WaylandSocketSource(Choice) +
+           ") ended the connection during the start";
+}
+
+std::string LostXLink(const TStartChoice &Choice)
+{
+    return "the link to the X display " + Quoted(Choice.XDisplay) + NamedBy(Choice.XDisplaySource) +
+           " broke during the start: the server ended or the connection to it was lost";
 }
 
 bool ShowsNoPlainWindow(const std::vector<std::string> &Logged)

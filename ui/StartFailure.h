@@ -41,9 +41,19 @@ std::string NoScreen(const std::string &Platform, const std::vector<std::string>
 // or nothing when Message says something else.
 std::optional<std::string> LostConnection(const TStartChoice &Choice, const std::string &Message);
 
+// The line for a Wayland compositor that closed the connection during the start, before the
+// toolkit said so.
+std::string LostWayland(const TStartChoice &Choice);
+
+// The path of the Wayland compositor's socket the toolkit connects to.
+std::string WaylandSocket(const TStartChoice &Choice);
+
 // Whether the toolkit said, making the window, that its platform cannot show a plain one
 // (the Vulkan display platform shows only Vulkan surfaces).
 bool ShowsNoPlainWindow(const std::vector<std::string> &Logged);
+
+// The line for an X display whose link broke during the start.
+std::string LostXLink(const TStartChoice &Choice);
 
 // Why no Wayland compositor can be reached, when Wayland is the only platform to try and the
 // folder of its socket is not named; nothing otherwise.

@@ -23,7 +23,15 @@
 #include <thread>
 #include <vector>
 
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+
 #include <fcntl.h>
+#include <unistd.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -83,8 +91,16 @@ struct TStart {
     bool Holding = false;
     bool PlatformUp = false;
     bool Answered = false;  // the display has answered a connection: slow is not silent
+    xcb_connection_t *Probe = nullptr;  // that connection, while it is open
 };
 TStart *Start = nullptr;
+
+// For the crash handler, which may take no lock: the descriptor of the connection that
+// answered while it is open, and the line to print when it has been closed.
+std::atomic<int> ProbeFd{-1};
+char LostLine[512];
+std::size_t LostLineSize = 0;
+struct sigaction CrashedBefore {};
 
 std::vector<std::string> HeldTexts()
 {
@@ -152,12 +168,67 @@ bool PlatformIsUp()
     return Start->PlatformUp;
 }
 
+// Whether the server has closed the connection that answered: the link to it broke (a lost
+// forwarding, a server that ended), and the toolkit's complaint is only what went wrong next.
+constexpr int LinkNewsMilliseconds = 500;
+
+// Async-signal-safe: poll and recv only.
+bool PeerClosed(int Fd, int WaitMilliseconds)
+{
+    pollfd Link{Fd, POLLIN, 0};
+    if (Fd < 0 || poll(&Link, 1, WaitMilliseconds) <= 0)
+        return false;
+    char Byte = 0;
+    return (Link.revents & (POLLHUP | POLLERR)) != 0 || recv(Fd, &Byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+// The toolkit reads replies of a server that went away mid-start without looking and
+// crashes setting up its screens: that is the lost link, said in one line, not a core.
+// Any other crash goes on to the handler that was there before.
+void CrashedStarting(int)
+{
+    if (PeerClosed(ProbeFd.load(), LinkNewsMilliseconds)) {
+        (void)!write(STDERR_FILENO, LostLine, LostLineSize);
+        _exit(NoDisplayStatus);
+    }
+    sigaction(SIGSEGV, &CrashedBefore, nullptr);
+}
+
+void CatchCrashesWhileStarting()
+{
+    const std::string Line = std::string(ProgramName) + ": " + LostXLink(Start->Choice) + "\n";
+    LostLineSize = std::min(Line.size(), sizeof LostLine);
+    std::memcpy(LostLine, Line.data(), LostLineSize);
+    struct sigaction Action {};
+    Action.sa_handler = CrashedStarting;
+    sigemptyset(&Action.sa_mask);
+    sigaction(SIGSEGV, &Action, &CrashedBefore);
+}
+
+void StopCatchingCrashes()
+{
+    if (LostLineSize != 0)
+        sigaction(SIGSEGV, &CrashedBefore, nullptr);
+    LostLineSize = 0;
+}
+
+bool XLinkLost()
+{
+    const std::lock_guard Lock(Start->Lock);
+    // The link may break under both connections at once and the toolkit's be told first: the
+    // failed start waits a moment for the other's word.
+    return Start->Probe != nullptr && PeerClosed(xcb_get_file_descriptor(Start->Probe), LinkNewsMilliseconds);
+}
+
 void HoldWhileStarting(QtMsgType Type, const QMessageLogContext &Context, const QString &Text)
 {
     const bool Starting = !PlatformIsUp();
-    if (Type == QtFatalMsg && Starting)
+    if (Type == QtFatalMsg && Starting) {
+        if (XLinkLost())
+            Refuse(LostXLink(Start->Choice), NoDisplayStatus);
         Refuse(FilesExhausted().value_or(StartFailure(Start->Choice, HeldTexts(), Text.toStdString())),
                NoDisplayStatus);
+    }
     // The Wayland plugin ends the process without a return as soon as it has said this.
     if (const auto Lost = LostConnection(Start->Choice, Text.toStdString()); Lost && Starting)
         Refuse(*Lost, NoDisplayStatus);
@@ -175,8 +246,11 @@ void HoldWhileStarting(QtMsgType Type, const QMessageLogContext &Context, const 
 // connection): what it said on the way is its only account of them.
 void PassHeldOnAtExit()
 {
-    if (Start->Holding)
-        PassHeldOn();
+    if (!Start->Holding)
+        return;
+    if (XLinkLost())
+        Refuse(LostXLink(Start->Choice), NoDisplayStatus);
+    PassHeldOn();
 }
 
 // Ends the program when the display has not answered in time: one that accepts the
@@ -200,20 +274,30 @@ void AwaitXAnswer(std::string Display)
     xcb_connection_t *Connection = xcb_connect(Display.empty() ? nullptr : Display.c_str(), nullptr);
     std::unique_lock Lock(Start->Lock);
     Start->Answered = true;
+    if (xcb_connection_has_error(Connection) == 0) {
+        Start->Probe = Connection;
+        ProbeFd = xcb_get_file_descriptor(Connection);
+    }
     Start->Wake.notify_all();
     Start->Wake.wait(Lock, [] { return Start->PlatformUp; });
+    Start->Probe = nullptr;
+    ProbeFd = -1;
     Lock.unlock();
     xcb_disconnect(Connection);
 }
 
-// Starts Body on a thread of its own, or tells that the system would not start one.
-template <class Body> bool Detached(Body &&Run)
+
+// Starts Body on a thread of its own. A system that will not start one (a user at the limit of
+// processes) would also leave the toolkit waiting for ever on threads of its own that never
+// start (its D-Bus link): that is said, in one line, before it tries.
+template <class Body> void Detached(Body &&Run)
 {
     try {
         std::thread(std::forward<Body>(Run)).detach();
-        return true;
-    } catch (const std::system_error &) {
-        return false;
+    } catch (const std::system_error &Error) {
+        Refuse(std::string("the system will not start a thread for the program (") + Error.code().message() +
+                   "): the limit of processes (ulimit -u) is reached, and the toolkit cannot start without threads",
+               NoDisplayStatus);
     }
 }
 
@@ -268,13 +352,30 @@ std::string PlatformNamed()
            (Start->Choice.PlatformSource.empty() ? "" : " (named by " + Start->Choice.PlatformSource + ")");
 }
 
+// Whether the peer of the connection to the Unix socket at Path has closed it.
+bool SocketPeerClosed(const std::string &Path)
+{
+    for (int Fd = 3; Fd < 1024; ++Fd) {
+        sockaddr_un Peer{};
+        socklen_t Size = sizeof Peer;
+        if (getpeername(Fd, reinterpret_cast<sockaddr *>(&Peer), &Size) == 0 && Peer.sun_family == AF_UNIX &&
+            Path == Peer.sun_path)
+            return PeerClosed(Fd, LinkNewsMilliseconds);
+    }
+    return false;
+}
+
 // A platform that came up with no screen (a framebuffer that is not there, a compositor with
-// no outputs) has nowhere to show the window.
+// no outputs) has nowhere to show the window. A compositor that hung up leaves the toolkit
+// with no screen too, before it says that the connection broke.
 void CheckThereIsAScreen(const std::vector<std::string> &Logged)
 {
     for (const QScreen *Screen : ReachableScreens())
         if (!Screen->geometry().isEmpty())
             return;
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+        SocketPeerClosed(WaylandSocket(Start->Choice)))
+        Refuse(LostWayland(Start->Choice), NoDisplayStatus);
     Refuse(NoScreen(PlatformNamed(), Logged), NoDisplayStatus);
 }
 
@@ -446,16 +547,12 @@ void CheckStartup(int Argc, const char *const *Argv)
     Start->Holding = true;
     Start->Passed = qInstallMessageHandler(HoldWhileStarting);
     std::atexit(PassHeldOnAtExit);
-    // Without threads to spare (a user at the limit of processes) the start goes on unwatched:
-    // the toolkit needs none of its own to come up.
-    if (Detached(WatchTheStart)) {
-        const TStartChoice &Choice = Start->Choice;
-        if (!Choice.Platforms.empty() && Choice.Platforms.front() == "xcb" &&
-            !Detached([Display = Choice.XDisplay] { AwaitXAnswer(Display); })) {
-            const std::lock_guard Lock(Start->Lock);
-            Start->Answered = true;  // it cannot be told, so it is not refused as silent
-        }
-    }
+    Detached(WatchTheStart);
+    const TStartChoice &Choice = Start->Choice;
+    if (!Choice.Platforms.empty() && Choice.Platforms.front() == "xcb")
+        Detached([Display = Choice.XDisplay] { AwaitXAnswer(Display); });
+    if (!Start->Choice.Platforms.empty() && Start->Choice.Platforms.front() == "xcb")
+        CatchCrashesWhileStarting();
     qAddPreRoutine(Started);
 }
 
@@ -467,5 +564,6 @@ void CheckWindowShown(const QWidget &Window)
                "QT_QPA_PLATFORM, for example xcb or wayland",
                NoDisplayStatus);
     // What the toolkit said until now is no longer a failed start's: it is passed on.
+    StopCatchingCrashes();
     PassHeldOn();
 }
