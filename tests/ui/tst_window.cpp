@@ -266,6 +266,48 @@ private slots:
         QTRY_VERIFY(TErrorReporterSeam::OpenReport() == nullptr);
     }
 
+    void failureRepeatingAfterItsReportIsClosedWaitsForATickThatWorks()
+    {
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+        Form->Timer1->stop();
+        bool Fail = false;
+        Form->SetCursorQuery([&]() -> std::optional<TPoint> {
+            if (Fail)
+                return std::nullopt;
+            return TPoint{50, 50};
+        });
+        Form->CBxFollowCursor->setChecked(true);
+        auto Tick = [&] {
+            Guarded([&] { Form->Timer1Timer(); });
+            QTest::qWait(0);
+        };
+        auto CloseReport = [] {
+            QTRY_VERIFY(TErrorReporterSeam::OpenReport() != nullptr);
+            TErrorReporterSeam::OpenReport()->close();
+            QTRY_VERIFY(TErrorReporterSeam::OpenReport() == nullptr);
+        };
+        Tick();
+        const int ShownBefore = TErrorReporterSeam::Shown();
+        Fail = true;
+        Tick();
+        CloseReport();
+        // The window, say, is gone: every further tick fails the same way, and no box comes back.
+        for (int I = 0; I < 5; ++I)
+            Tick();
+        QVERIFY(TErrorReporterSeam::OpenReport() == nullptr);
+        QCOMPARE(TErrorReporterSeam::Shown(), ShownBefore + 1);
+        // Once a tick has worked, the same failure is news again.
+        Fail = false;
+        Tick();
+        Fail = true;
+        Tick();
+        CloseReport();
+        QCOMPARE(TErrorReporterSeam::Shown(), ShownBefore + 2);
+        Fail = false;
+        Tick();
+    }
+
     void exceptionInAHandlerIsReportedNotPropagated()
     {
         TErrorReporter &Reporter = TErrorReporter::Instance();
