@@ -399,5 +399,39 @@ class StartupTest(DesktopTestCase):
                     app.close()
 
 
+@unittest.skipUnless(shutil.which("Xvnc") and shutil.which("xrandr"), "needs Xvnc and xrandr for monitors")
+class LateMonitorTest(unittest.TestCase):
+    """A monitor too small for the window at its ratio is refused when it comes, as at start."""
+
+    def setUp(self):
+        self.server = XServer(screens=((1440, 1024),), vnc=True)
+        self.addCleanup(self.server.stop)
+        self.server.run("xrandr", "--setmonitor", "big", "1280/338x1024/270+0+0", "VNC-0")
+        self.runtime = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.runtime)
+
+    def test_a_small_monitor_ends_the_program_at_start_and_when_it_comes(self):
+        for late in (False, True):
+            with self.subTest(late=late):
+                if not late:
+                    self.server.run("xrandr", "--setmonitor", "small", "160/42x128/34+1280+0", "none")
+                    done = subprocess.run([BINARY], env=dict(self.server.env, XDG_RUNTIME_DIR=self.runtime),
+                                          capture_output=True, text=True, timeout=60)
+                    status, output = done.returncode, done.stderr
+                else:
+                    app = Program(self.server, BINARY, env={"XDG_RUNTIME_DIR": self.runtime})
+                    try:
+                        self.server.run("xrandr", "--setmonitor", "small", "160/42x128/34+1280+0", "none")
+                        self.assertTrue(wait_until(lambda: not app.alive(), timeout=30), "the program goes on")
+                        status, output = app.proc.returncode, app.output()
+                    finally:
+                        app.close()
+                self.server.run("xrandr", "--delmonitor", "small")
+                lines = output.splitlines()
+                self.assertEqual(status, 2, lines)
+                self.assertEqual(len(lines), 1, lines)
+                self.assertIn("leaves it 160 x 128 pixels", lines[0])
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
