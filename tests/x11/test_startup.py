@@ -53,11 +53,22 @@ def limited(**limits):
     return set_limits
 
 
-def as_user_of_no_processes(binary, user):
-    """The command that runs binary as user, whose limit of processes lets it start none: root
-    is held to no such limit."""
-    return ["setpriv", "--reuid=%d" % user.pw_uid, "--regid=%d" % user.pw_gid, "--clear-groups",
-            "prlimit", "--nproc=1", binary]
+def unused_uid():
+    """A user id with no account and no process, so that a limit of one process lets the
+    program itself start and nothing more, whatever else runs on the machine."""
+    taken = {entry.pw_uid for entry in pwd.getpwall()}
+    for pid in os.listdir("/proc"):
+        try:
+            taken.add(os.stat("/proc/" + pid).st_uid)
+        except (FileNotFoundError, ValueError):
+            pass
+    return next(uid for uid in range(60000 + os.getpid() % 4000, 65000) if uid not in taken)
+
+
+def as_user_of_no_processes(binary, uid):
+    """The command that runs binary as uid, whose limit of processes lets it start no further
+    one: root is held to no such limit."""
+    return ["setpriv", "--reuid=%d" % uid, "--regid=%d" % uid, "--clear-groups", "prlimit", "--nproc=1", binary]
 
 
 def destroy_window(display, window):
@@ -289,15 +300,15 @@ class StartupTest(DesktopTestCase):
                          "needs root to run the program as a user at the limit of processes")
     def test_a_user_at_the_limit_of_processes_is_told_so(self):
         # The toolkit would wait for ever on a thread of its own that never starts.
-        nobody = pwd.getpwnam("nobody")
+        uid = unused_uid()
         runtime = tempfile.mkdtemp()
-        os.chown(runtime, nobody.pw_uid, nobody.pw_gid)
+        os.chown(runtime, uid, uid)
         os.chmod(runtime, 0o700)
         self.addCleanup(shutil.rmtree, runtime)
         for display in (self.server.display, ":59999"):
             with self.subTest(display=display):
                 status, lines, cores = self.start(dict(without_display(), DISPLAY=display, XDG_RUNTIME_DIR=runtime),
-                                                  command=as_user_of_no_processes(BINARY, nobody))
+                                                  command=as_user_of_no_processes(BINARY, uid))
                 self.assert_one_line(status, lines, cores, "limit of processes", "ulimit -u")
 
     def test_a_display_whose_depth_it_cannot_draw_at_is_refused(self):
