@@ -145,18 +145,23 @@ bool MayBeFatal(QtMsgType Type)
 
 // Loading the platform's plugins, its libraries, fonts and the display's link takes a few
 // descriptors at a time: with fewer to spare the toolkit tells only that a plugin did not
-// load, as if it were missing.
+// load, as if it were missing, or its event loop's library aborts. Below FewestFilesToStart
+// free at the start it cannot come up whole; a failed start with fewer than FilesToStart free
+// failed for want of them.
+constexpr rlim_t FewestFilesToStart = 6;
 constexpr rlim_t FilesToStart = 16;
+// Counting costs a system call a descriptor: the start counts only under a limit this low.
+constexpr rlim_t CountedAtStart = 64;
 
-std::optional<std::string> FilesExhausted()
+std::optional<std::string> FilesExhausted(rlim_t Needed, rlim_t CountedUpTo)
 {
     rlimit Limit{};
-    if (getrlimit(RLIMIT_NOFILE, &Limit) != 0 || Limit.rlim_cur == RLIM_INFINITY || Limit.rlim_cur > 4096)
+    if (getrlimit(RLIMIT_NOFILE, &Limit) != 0 || Limit.rlim_cur == RLIM_INFINITY || Limit.rlim_cur > CountedUpTo)
         return std::nullopt;
     rlim_t Open = 0;
     for (rlim_t Fd = 0; Fd < Limit.rlim_cur; ++Fd)
         Open += fcntl(static_cast<int>(Fd), F_GETFD) != -1 ? 1 : 0;
-    if (Limit.rlim_cur - Open >= FilesToStart)
+    if (Limit.rlim_cur - Open >= Needed)
         return std::nullopt;
     return "too many open files: the limit of " + std::to_string(Limit.rlim_cur) +
            " (ulimit -n) leaves the toolkit too few to load its platform; raise it, for example to 1024";
@@ -226,7 +231,7 @@ void HoldWhileStarting(QtMsgType Type, const QMessageLogContext &Context, const 
     if (Type == QtFatalMsg && Starting) {
         if (XLinkLost())
             Refuse(LostXLink(Start->Choice), NoDisplayStatus);
-        Refuse(FilesExhausted().value_or(StartFailure(Start->Choice, HeldTexts(), Text.toStdString())),
+        Refuse(FilesExhausted(FilesToStart, 4096).value_or(StartFailure(Start->Choice, HeldTexts(), Text.toStdString())),
                NoDisplayStatus);
     }
     // The Wayland plugin ends the process without a return as soon as it has said this.
@@ -537,6 +542,8 @@ void CheckStartup(int Argc, const char *const *Argv)
 {
     if (const auto Problem = ScaleFactorProblem(std::getenv("QT_SCALE_FACTOR")))
         Refuse(*Problem, BadSettingStatus);
+    if (const auto Problem = FilesExhausted(FewestFilesToStart, CountedAtStart))
+        Refuse(*Problem, NoDisplayStatus);
     Start = new TStart;
     Start->Choice = ReadStartChoice(Argc, Argv);
     if (const auto Problem = StyleSheetProblem(Start->Choice))

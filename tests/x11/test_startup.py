@@ -292,9 +292,15 @@ class StartupTest(DesktopTestCase):
             app.close()
 
     def test_too_few_file_descriptors_are_named(self):
-        status, lines, cores = self.start(self.server.env, preexec=limited(nofile=4))
-        self.assert_one_line(status, lines, cores, "too many open files", "limit of 4", "ulimit -n")
-        self.assertNotIn("plugin", lines[0])
+        # At 4 the plugin does not load, at 6 the event loop's library aborts, at 8 plugins of
+        # its input and images do not load: all before a window.
+        for limit in (4, 6, 8):
+            with self.subTest(limit=limit):
+                status, lines, cores = self.start(dict(self.server.env, XDG_RUNTIME_DIR=self.runtime_dir()),
+                                                  preexec=limited(nofile=limit))
+                self.assert_one_line(status, lines, cores, "too many open files", "limit of %d" % limit,
+                                     "ulimit -n")
+                self.assertNotIn("plugin", lines[0])
 
     @unittest.skipUnless(os.geteuid() == 0 and shutil.which("setpriv") and shutil.which("prlimit"),
                          "needs root to run the program as a user at the limit of processes")
