@@ -473,8 +473,10 @@ void Started()
         CheckScreens();
     });
     QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, qGuiApp, CheckScreens);
-    if (XcbConnection() != nullptr)
-        qGuiApp->installNativeEventFilter(new TWindowLossWatch);  // for the life of the process
+    if (XcbConnection() != nullptr) {
+        static TWindowLossWatch Watch;
+        qGuiApp->installNativeEventFilter(&Watch);
+    }
 }
 
 }  // namespace
