@@ -11,9 +11,12 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,17 +26,13 @@
 #include <thread>
 #include <vector>
 
-#include <algorithm>
-#include <atomic>
-#include <csignal>
-
 #include <fcntl.h>
-#include <unistd.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -150,8 +149,10 @@ bool MayBeFatal(QtMsgType Type)
 // failed for want of them.
 constexpr rlim_t FewestFilesToStart = 6;
 constexpr rlim_t FilesToStart = 16;
-// Counting costs a system call a descriptor: the start counts only under a limit this low.
+// Counting costs a system call a descriptor: the start counts only under a limit this low, a
+// failed start under a higher one.
 constexpr rlim_t CountedAtStart = 64;
+constexpr rlim_t FilesCountedAtFailure = 4096;
 
 std::optional<std::string> FilesExhausted(rlim_t Needed, rlim_t CountedUpTo)
 {
@@ -173,8 +174,8 @@ bool PlatformIsUp()
     return Start->PlatformUp;
 }
 
-// Whether the server has closed the connection that answered: the link to it broke (a lost
-// forwarding, a server that ended), and the toolkit's complaint is only what went wrong next.
+// How long a failed start waits for word that the link broke: it may break under both
+// connections at once and the toolkit's be told first.
 constexpr int LinkNewsMilliseconds = 500;
 
 // Async-signal-safe: poll and recv only.
@@ -217,11 +218,11 @@ void StopCatchingCrashes()
     LostLineSize = 0;
 }
 
+// Whether the server has closed the connection that answered: the link to it broke (a lost
+// forwarding, a server that ended), and the toolkit's complaint is only what went wrong next.
 bool XLinkLost()
 {
     const std::lock_guard Lock(Start->Lock);
-    // The link may break under both connections at once and the toolkit's be told first: the
-    // failed start waits a moment for the other's word.
     return Start->Probe != nullptr && PeerClosed(xcb_get_file_descriptor(Start->Probe), LinkNewsMilliseconds);
 }
 
@@ -231,8 +232,8 @@ void HoldWhileStarting(QtMsgType Type, const QMessageLogContext &Context, const 
     if (Type == QtFatalMsg && Starting) {
         if (XLinkLost())
             Refuse(LostXLink(Start->Choice), NoDisplayStatus);
-        Refuse(FilesExhausted(FilesToStart, 4096).value_or(StartFailure(Start->Choice, HeldTexts(), Text.toStdString())),
-               NoDisplayStatus);
+        const std::string Failure = StartFailure(Start->Choice, HeldTexts(), Text.toStdString());
+        Refuse(FilesExhausted(FilesToStart, FilesCountedAtFailure).value_or(Failure), NoDisplayStatus);
     }
     // The Wayland plugin ends the process without a return as soon as it has said this.
     if (const auto Lost = LostConnection(Start->Choice, Text.toStdString()); Lost && Starting)
@@ -290,7 +291,6 @@ void AwaitXAnswer(std::string Display)
     Lock.unlock();
     xcb_disconnect(Connection);
 }
-
 
 // Starts Body on a thread of its own. A system that will not start one (a user at the limit of
 // processes) would also leave the toolkit waiting for ever on threads of its own that never
