@@ -89,6 +89,7 @@ struct TStart {
     std::vector<THeldMessage> Held;
     bool Holding = false;
     bool PlatformUp = false;
+    bool WindowShown = false;
     bool Answered = false;  // the display has answered a connection: slow is not silent
     xcb_connection_t *Probe = nullptr;  // that connection, while it is open
 };
@@ -229,9 +230,9 @@ bool XLinkLost()
 void HoldWhileStarting(QtMsgType Type, const QMessageLogContext &Context, const QString &Text)
 {
     const bool Starting = !PlatformIsUp();
+    if (Type == QtFatalMsg && XLinkLost())
+        Refuse(LostXLink(Start->Choice), NoDisplayStatus);
     if (Type == QtFatalMsg && Starting) {
-        if (XLinkLost())
-            Refuse(LostXLink(Start->Choice), NoDisplayStatus);
         const std::string Failure = StartFailure(Start->Choice, HeldTexts(), Text.toStdString());
         Refuse(FilesExhausted(FilesToStart, FilesCountedAtFailure).value_or(Failure), NoDisplayStatus);
     }
@@ -273,8 +274,9 @@ void WatchTheStart()
 }
 
 // A connection of its own to the X display the toolkit is connecting to: it is made once the
-// server has answered. Held until the platform is up, so that a server that resets when its
-// last client leaves does not reset under the toolkit's connection.
+// server has answered. Held until the window is shown, so that a server that resets when its
+// last client leaves does not reset under the toolkit's connection, and a link that breaks
+// before then is known for what it is.
 void AwaitXAnswer(std::string Display)
 {
     xcb_connection_t *Connection = xcb_connect(Display.empty() ? nullptr : Display.c_str(), nullptr);
@@ -285,7 +287,7 @@ void AwaitXAnswer(std::string Display)
         ProbeFd = xcb_get_file_descriptor(Connection);
     }
     Start->Wake.notify_all();
-    Start->Wake.wait(Lock, [] { return Start->PlatformUp; });
+    Start->Wake.wait(Lock, [] { return Start->WindowShown; });
     Start->Probe = nullptr;
     ProbeFd = -1;
     Lock.unlock();
@@ -574,5 +576,10 @@ void CheckWindowShown(const QWidget &Window)
                NoDisplayStatus);
     // What the toolkit said until now is no longer a failed start's: it is passed on.
     StopCatchingCrashes();
+    {
+        const std::lock_guard Lock(Start->Lock);
+        Start->WindowShown = true;
+    }
+    Start->Wake.notify_all();
     PassHeldOn();
 }
