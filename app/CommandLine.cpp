@@ -72,9 +72,12 @@ QStringList AsWritten(const QStringList &Arguments, const QStringList &Names, qs
 {
     QStringList Out;
     qsizetype Next = 0;
-    for (qsizetype I = 1; I < Arguments.size() && Next < Count && Arguments.at(I) != QLatin1String("--"); ++I)
-        if (IsOption(Arguments.at(I)) && OptionName(Arguments.at(I)) == Names.at(Next))
-            Out << Arguments.at(I).section(u'=', 0, 0), ++Next;
+    for (qsizetype I = 1; I < Arguments.size() && Next < Count && Arguments.at(I) != QLatin1String("--"); ++I) {
+        if (IsOption(Arguments.at(I)) && OptionName(Arguments.at(I)) == Names.at(Next)) {
+            Out << Arguments.at(I).section(u'=', 0, 0);
+            ++Next;
+        }
+    }
     for (; Next < Count; ++Next)
         Out << Names.at(Next);
     return Out;
