@@ -271,6 +271,12 @@ std::string LostXLink(const TStartChoice &Choice)
            " broke during the start: the server ended or the connection to it was lost";
 }
 
+std::string NoOutputs(const TStartChoice &Choice)
+{
+    return "the Wayland compositor at " + Quoted(WaylandSocket(Choice)) + " (from " + WaylandSocketSource(Choice) +
+           ") has no output to show the window on";
+}
+
 bool ShowsNoPlainWindow(const std::vector<std::string> &Logged)
 {
     return Mentions(Logged, "only supports QWindow with surfaceType");

@@ -45,6 +45,9 @@ std::optional<std::string> LostConnection(const TStartChoice &Choice, const std:
 // toolkit said so.
 std::string LostWayland(const TStartChoice &Choice);
 
+// The line for a Wayland compositor that has no output for the window to be on.
+std::string NoOutputs(const TStartChoice &Choice);
+
 // The path of the Wayland compositor's socket the toolkit connects to.
 std::string WaylandSocket(const TStartChoice &Choice);
 

@@ -380,9 +380,9 @@ void CheckThereIsAScreen(const std::vector<std::string> &Logged)
     for (const QScreen *Screen : ReachableScreens())
         if (!Screen->geometry().isEmpty())
             return;
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
-        SocketPeerClosed(WaylandSocket(Start->Choice)))
-        Refuse(LostWayland(Start->Choice), NoDisplayStatus);
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        Refuse(SocketPeerClosed(WaylandSocket(Start->Choice)) ? LostWayland(Start->Choice) : NoOutputs(Start->Choice),
+               NoDisplayStatus);
     Refuse(NoScreen(PlatformNamed(), Logged), NoDisplayStatus);
 }
 

@@ -237,7 +237,10 @@ TEST(StartLines, NameWhatWasLostOrMissing)
     EXPECT_NE(Wayland->find("The Wayland connection broke"), std::string::npos) << *Wayland;
     EXPECT_EQ(NoScreen("\"linuxfb\"", {"a", "linuxfb: Failed to initialize screen\nmore"}),
               "the platform \"linuxfb\" has no screen to show the window on: linuxfb: Failed to initialize screen");
-    EXPECT_EQ(NoScreen("\"wayland\"", {}), "the platform \"wayland\" has no screen to show the window on");
+    EXPECT_EQ(NoScreen("\"minimal\"", {}), "the platform \"minimal\" has no screen to show the window on");
+    EXPECT_EQ(NoOutputs(Choice),
+              "the Wayland compositor at \"/run/user/7/wl\" (from XDG_RUNTIME_DIR and WAYLAND_DISPLAY) has no output "
+              "to show the window on");
     EXPECT_TRUE(ShowsNoPlainWindow(
         {"x", "vkkhrdisplay platform plugin only supports QWindow with surfaceType == VulkanSurface"}));
     EXPECT_FALSE(ShowsNoPlainWindow({"QStandardPaths: XDG_RUNTIME_DIR not set"}));
