@@ -236,8 +236,9 @@ void HoldWhileStarting(QtMsgType Type, const QMessageLogContext &Context, const 
         const std::string Failure = StartFailure(Start->Choice, HeldTexts(), Text.toStdString());
         Refuse(FilesExhausted(FilesToStart, FilesCountedAtFailure).value_or(Failure), NoDisplayStatus);
     }
-    // The Wayland plugin ends the process without a return as soon as it has said this.
-    if (const auto Lost = LostConnection(Start->Choice, Text.toStdString()); Lost && Starting)
+    // The Wayland plugin ends the process without a return as soon as it has said this, from
+    // its own thread, also once the platform is up and the window is being made.
+    if (const auto Lost = LostConnection(Start->Choice, Text.toStdString()))
         Refuse(*Lost, NoDisplayStatus);
     if (Type == QtFatalMsg || MayBeFatal(Type)) {
         PassHeldOn();
