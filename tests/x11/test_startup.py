@@ -384,6 +384,21 @@ class StartupTest(DesktopTestCase):
         self.assertEqual(len(lines), 1, lines)
         self.assertIn("pixel ratio 8.00000001 is not", lines[0])
 
+    def test_the_window_is_never_larger_than_the_screen_at_any_ratio(self):
+        # Larger than the 1280 x 1024 screen at each: held to its bound, which a screen's size
+        # in logical pixels, rounded up, would set a device pixel too far.
+        for ratio in ("1.5", "2.5", "3", "3.5"):
+            with self.subTest(ratio=ratio):
+                app = Program(self.server, BINARY, env={"QT_SCALE_FACTOR": ratio,
+                                                        "XDG_RUNTIME_DIR": self.runtime_dir(True)})
+                try:
+                    x, y, width, height = app.refresh_geometry()
+                    self.assertGreaterEqual(min(x, y), 0, (x, y, width, height))
+                    self.assertLessEqual(x + width, 1280, (x, y, width, height))
+                    self.assertLessEqual(y + height, 1024, (x, y, width, height))
+                finally:
+                    app.close()
+
     def test_only_the_x_screen_the_window_is_on_is_judged(self):
         server = XServer(screens=((1280, 1024), (100, 100)))
         self.addCleanup(server.stop)
