@@ -24,13 +24,9 @@ public:
     void Report(const QString &Message);
     void Report(std::exception_ptr Error);
 
-    // The step that failed has worked: its failure is worth a report again. Cheap when
-    // nothing failed, as it is called on every tick.
-    static void Recovered()
-    {
-        if (RepeatHeld)
-            RepeatHeld = false;
-    }
+    // The step that failed has worked: its failure is worth a report again. A store, as it
+    // is called on every tick.
+    static void Recovered() { RepeatHeld = false; }
 
 signals:
     void ReportOpened(const QString &Message);
