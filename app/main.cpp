@@ -17,5 +17,6 @@ int main(int argc, char *argv[])
     TFAnim Form;
     Application.setWindowIcon(Form.windowIcon());
     Form.show();
+    CheckWindowShown(Form);
     return Application.exec();
 }

@@ -32,7 +32,7 @@ void TErrorReporter::Report(std::exception_ptr Error)
 
 void TErrorReporter::Report(const QString &Message)
 {
-    if (Box || HasPending) {
+    if (Box || HasPending || (RepeatHeld && Message == LastShown)) {
         ++Dropped;
         return;
     }
@@ -50,6 +50,8 @@ void TErrorReporter::ShowPending()
     Box->setWindowModality(Qt::ApplicationModal);
     Box->setObjectName(QStringLiteral("ErrorReport"));
     Box->show();
+    LastShown = Pending;
+    RepeatHeld = true;
     ++Shown;
     emit ReportOpened(Pending);
 }

@@ -159,6 +159,7 @@ void TFAnim::Timer1Timer()
     const TRect Surface{0, 0, PBFrame->width(), PBFrame->height()};
     if (!SceneState.TickScene(CBxFollowCursor->isChecked(), CursorQuery, Surface))
         throw std::runtime_error("The cursor position could not be read.");
+    TErrorReporter::Recovered();
     // The performance line reads the counter once a tick, here.
     Frames.Tick(*PBFrame, FrameInput(SceneState.TickCount()));
 }

@@ -1,6 +1,7 @@
 #include "StartFailure.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -80,11 +81,15 @@ bool Mentions(const std::vector<std::string> &Texts, const char *Part)
     return false;
 }
 
+}  // namespace
+
 std::string WaylandSocket(const TStartChoice &Choice)
 {
     const std::string &Name = Choice.WaylandDisplay.empty() ? DefaultWaylandSocket : Choice.WaylandDisplay;
     return Name.front() == '/' ? Name : Choice.RuntimeDir + "/" + Name;
 }
+
+namespace {
 
 std::string WaylandSocketSource(const TStartChoice &Choice)
 {
@@ -180,6 +185,8 @@ TStartChoice ReadStartChoice(int Argc, const char *const *Argv)
         std::string Argument = Argv[I];
         if (Argument.rfind("--", 0) == 0)
             Argument.erase(0, 1);
+        if (Argument.rfind("-stylesheet=", 0) == 0)
+            Out.StyleSheet = Argument.substr(std::strlen("-stylesheet="));
         if (I + 1 >= Argc)
             break;
         if (Argument == "-platform") {
@@ -188,6 +195,10 @@ TStartChoice ReadStartChoice(int Argc, const char *const *Argv)
         } else if (Argument == "-display") {
             Out.XDisplay = Argv[++I];
             Out.XDisplaySource = "-display";
+        } else if (Argument == "-visual") {
+            Out.Visual = Argv[++I];
+        } else if (Argument == "-stylesheet") {
+            Out.StyleSheet = Argv[++I];
         }
     }
     if (Out.PlatformSource.empty()) {
@@ -230,6 +241,45 @@ std::string SilentDisplay(const TStartChoice &Choice, const std::vector<std::str
                "; name one that does with -display or DISPLAY";
     return "the platform " + Quoted(Platform) + NamedBy(Choice.PlatformSource) + " did not start within " +
            std::to_string(AnswerSeconds) + " s";
+}
+
+std::string NoScreen(const std::string &Platform, const std::vector<std::string> &Logged)
+{
+    std::string Line = "the platform " + Platform + " has no screen to show the window on";
+    if (!Logged.empty())
+        Line += ": " + FirstLine(Logged.back());
+    return Line;
+}
+
+std::optional<std::string> LostConnection(const TStartChoice &Choice, const std::string &Message)
+{
+    if (Message.rfind("The Wayland connection", 0) != 0)
+        return std::nullopt;
+    return "the Wayland compositor at " + Quoted(WaylandSocket(Choice)) + " (from " + WaylandSocketSource(Choice) +
+           ") ended the connection during the start: " + FirstLine(Message);
+}
+
+std::string LostWayland(const TStartChoice &Choice)
+{
+    return "the Wayland compositor at " + Quoted(WaylandSocket(Choice)) + " (from " + WaylandSocketSource(Choice) +
+           ") ended the connection during the start";
+}
+
+std::string LostXLink(const TStartChoice &Choice)
+{
+    return "the link to the X display " + Quoted(Choice.XDisplay) + NamedBy(Choice.XDisplaySource) +
+           " broke during the start: the server ended or the connection to it was lost";
+}
+
+std::string NoOutputs(const TStartChoice &Choice)
+{
+    return "the Wayland compositor at " + Quoted(WaylandSocket(Choice)) + " (from " + WaylandSocketSource(Choice) +
+           ") has no output to show the window on";
+}
+
+bool ShowsNoPlainWindow(const std::vector<std::string> &Logged)
+{
+    return Mentions(Logged, "only supports QWindow with surfaceType");
 }
 
 std::optional<std::string> WaylandProblem(const TStartChoice &Choice)

@@ -19,6 +19,8 @@ struct TStartChoice {
     std::string XDisplaySource;          // "-display" or "DISPLAY"
     std::string RuntimeDir;              // XDG_RUNTIME_DIR, the folder of a Wayland socket
     std::string WaylandDisplay;          // WAYLAND_DISPLAY
+    std::optional<std::string> Visual;      // -visual, as given
+    std::optional<std::string> StyleSheet;  // -stylesheet, the file's path
 };
 TStartChoice ReadStartChoice(int Argc, const char *const *Argv);
 
@@ -30,6 +32,31 @@ std::string StartFailure(const TStartChoice &Choice, const std::vector<std::stri
 // The line for a platform that has not come up in time: the display it is waiting for does not
 // answer. Logged tells which of the platforms have failed already.
 std::string SilentDisplay(const TStartChoice &Choice, const std::vector<std::string> &Logged);
+
+// The line for a platform that came up without a screen; Platform is its name as the line
+// should give it, Logged what the toolkit said on the way.
+std::string NoScreen(const std::string &Platform, const std::vector<std::string> &Logged);
+
+// The line for a message of the toolkit's that says its connection broke during the start,
+// or nothing when Message says something else.
+std::optional<std::string> LostConnection(const TStartChoice &Choice, const std::string &Message);
+
+// The line for a Wayland compositor that closed the connection during the start, before the
+// toolkit said so.
+std::string LostWayland(const TStartChoice &Choice);
+
+// The line for a Wayland compositor that has no output for the window to be on.
+std::string NoOutputs(const TStartChoice &Choice);
+
+// The path of the Wayland compositor's socket the toolkit connects to.
+std::string WaylandSocket(const TStartChoice &Choice);
+
+// Whether the toolkit said, making the window, that its platform cannot show a plain one
+// (the Vulkan display platform shows only Vulkan surfaces).
+bool ShowsNoPlainWindow(const std::vector<std::string> &Logged);
+
+// The line for an X display whose link broke during the start.
+std::string LostXLink(const TStartChoice &Choice);
 
 // Why no Wayland compositor can be reached, when Wayland is the only platform to try and the
 // folder of its socket is not named; nothing otherwise.

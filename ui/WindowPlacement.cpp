@@ -2,6 +2,7 @@
 
 #include "ScreenSnap.h"
 #include "WmReadings.h"
+#include "XcbLink.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,6 +12,7 @@
 #include <xcb/xcb.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -294,6 +296,21 @@ void TWindowPlacement::ScreensChanged()
     FitLater.start();
 }
 
+// A screen's size in logical pixels is its size in device pixels divided by its ratio and
+// rounded: rounded up (1024 at 2.5 is 409.6, so 410), it lets the window grow a device pixel
+// past the screen. Where the server tells the screen's size in device pixels, the bound is
+// that size divided and rounded down.
+QSize TWindowPlacement::DeviceBound(const QSize &Logical) const
+{
+    const TDeviceSize Device = XScreenDeviceSize();
+    const QScreen *Screen = Window.screen();
+    if (Device.Width <= 0 || Device.Height <= 0 || Screen == nullptr)
+        return Logical;
+    const qreal Ratio = Screen->devicePixelRatio();
+    return Logical.boundedTo(QSize(static_cast<int>(std::floor(Device.Width / Ratio)),
+                                   static_cast<int>(std::floor(Device.Height / Ratio))));
+}
+
 void TWindowPlacement::FitToDesktop()
 {
     // The window can grow to what all screens together show, and no further: that bounds
@@ -307,7 +324,7 @@ void TWindowPlacement::FitToDesktop()
     }
     if (Desktop.isEmpty())
         return;
-    Window.setMaximumSize(Desktop.size());
+    Window.setMaximumSize(DeviceBound(Desktop.size()));
     if (!Window.isVisible() || State() != Qt::WindowNoState || Moves.Settling())
         return;
     if (const auto To = BroughtBackOnScreen(Frame(), Areas))

@@ -53,6 +53,7 @@ private:
     void WatchScreen(QScreen *Screen);
     void ScreensChanged();
     void FitToDesktop();
+    QSize DeviceBound(const QSize &Logical) const;
 
     QWidget &Window;
     const QSize OuterGuess;

@@ -40,9 +40,14 @@ TEST_P(CommandLine, ActsAndPrints)
         EXPECT_EQ(Line.Text.toStdString(), Case.Text);
 }
 
-const std::string VersionLine = std::string("zelgo ") + ZELGO_VERSION + "\n";
+const std::string VersionText = std::string("zelgo ") + ZELGO_VERSION +
+                                "\nCopyright (C) 2026 The Zelgo developers\n"
+                                "License MIT (Expat): you are free to change and redistribute it.\n"
+                                "There is NO WARRANTY, to the extent permitted by law.\n";
+#define TRY "\nTry 'zelgo --help' for more information.\n"
 
-// The toolkit's options have to reach QApplication untouched, in every spelling it takes.
+// The toolkit's options have to reach QApplication untouched, in every spelling it takes, and
+// a spelling it would pass over in silence is refused.
 const TCase Cases[] = {
     {"NoArguments", {}, TAction::Run, ""},
     {"Platform", {"-platform", "xcb"}, TAction::Run, ""},
@@ -50,26 +55,35 @@ const TCase Cases[] = {
     {"DoubleDashDisplay", {"--display", ":1"}, TAction::Run, ""},
     {"GeometryAndTitle", {"-geometry", "400x300+10+20", "-title", "Zelgo"}, TAction::Run, ""},
     {"StyleWithEquals", {"-style=fusion"}, TAction::Run, ""},
+    {"StyleSheetWithEquals", {"--stylesheet=rules.qss"}, TAction::Run, ""},
     {"QmlDebugger", {"-qmljsdebugger=port:1234"}, TAction::Run, ""},
+    {"ValueWithEqualsAsNextArgument", {"-title", "a=b"}, TAction::Run, ""},
     {"Flags", {"-reverse", "-sync", "-widgetcount"}, TAction::Run, ""},
     {"SessionRestore", {"-session", "1234_5678"}, TAction::Run, ""},
     {"LongHelp", {"--help"}, TAction::Print, "Usage: zelgo [options]\n", false},
     {"ShortHelp", {"-h"}, TAction::Print, "-v, --version", false},
     {"HelpAmongToolkitOptions", {"-platform", "xcb", "--help"}, TAction::Print, "-h, --help", false},
-    {"LongVersion", {"--version"}, TAction::Print, VersionLine.c_str()},
-    {"ShortVersion", {"-v"}, TAction::Print, VersionLine.c_str()},
-    {"VersionBeforeHelp", {"--help", "--version"}, TAction::Print, VersionLine.c_str()},
-    {"UnknownLongOption", {"--bogus"}, TAction::Fail, "zelgo: Unknown option 'bogus'.\n"},
-    {"UnknownShortOption", {"-x"}, TAction::Fail, "zelgo: Unknown option 'x'.\n"},
-    {"ShortOptionsAreNotCompacted", {"-hv"}, TAction::Fail, "zelgo: Unknown option 'hv'.\n"},
-    {"MissingValue", {"-platform"}, TAction::Fail, "zelgo: Missing value after '-platform'.\n"},
-    {"StrayArgument", {"picture.png"}, TAction::Fail, "zelgo: Unknown argument 'picture.png'.\n"},
-    {"UnknownOptionBeforeHelp", {"--bogus", "--help"}, TAction::Fail, "zelgo: Unknown option 'bogus'.\n"},
-    {"FewUnknownOptions", {"--a", "-b", "--c", "--d", "--e"}, TAction::Fail, "zelgo: Unknown options: a, b, c, d, e.\n"},
+    {"LongVersion", {"--version"}, TAction::Print, VersionText.c_str()},
+    {"ShortVersion", {"-v"}, TAction::Print, VersionText.c_str()},
+    {"VersionBeforeHelp", {"--help", "--version"}, TAction::Print, VersionText.c_str()},
+    {"UnknownLongOption", {"--bogus"}, TAction::Fail, "zelgo: Unknown option '--bogus'." TRY},
+    {"UnknownShortOption", {"-x"}, TAction::Fail, "zelgo: Unknown option '-x'." TRY},
+    {"UnknownOptionWithValue", {"--bogus=1"}, TAction::Fail, "zelgo: Unknown option '--bogus'." TRY},
+    {"ShortOptionsAreNotCompacted", {"-hv"}, TAction::Fail, "zelgo: Unknown option '-hv'." TRY},
+    {"MissingValue", {"-platform"}, TAction::Fail, "zelgo: Missing value after '-platform'." TRY},
+    {"StrayArgument", {"picture.png"}, TAction::Fail, "zelgo: Unknown argument 'picture.png'." TRY},
+    {"UnknownOptionBeforeHelp", {"--bogus", "--help"}, TAction::Fail, "zelgo: Unknown option '--bogus'." TRY},
+    {"FewUnknownOptions", {"--a", "-b", "--c", "--d", "--e"}, TAction::Fail,
+     "zelgo: Unknown options: --a, -b, --c, --d, --e." TRY},
     {"ManyUnknownOptions", {"--a", "-b", "--c", "--d", "--e", "--f", "--g"}, TAction::Fail,
-     "zelgo: Unknown options: a, b, c, d, e and 2 more.\n"},
+     "zelgo: Unknown options: --a, -b, --c, --d, --e and 2 more." TRY},
     {"MissingValueAmongUnknownOptions", {"--a", "--b", "--c", "--d", "--e", "--f", "-platform"}, TAction::Fail,
-     "zelgo: Missing value after '-platform'.\n"},
+     "zelgo: Missing value after '-platform'." TRY},
+    {"DisplayWithEquals", {"--display=:999"}, TAction::Fail,
+     "zelgo: Unknown option '--display=:999': give --display its value as the next argument." TRY},
+    {"PlatformWithEquals", {"-platform=nosuch"}, TAction::Fail,
+     "zelgo: Unknown option '-platform=nosuch': give -platform its value as the next argument." TRY},
+    {"EqualsAfterTheEndOfOptions", {"--", "--display=:9"}, TAction::Fail, "zelgo: Unknown argument '--display=:9'." TRY},
 };
 
 INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, testing::ValuesIn(Cases),

@@ -210,7 +210,7 @@ class InstallTest(unittest.TestCase):
                 self.assertEqual(done.returncode, status, done.stderr)
                 self.assertIn(words, statuses[status].replace("\\-", "-"))
         title = roff.split("\n", 1)[0]
-        self.assertIn('"%s"' % run(binary, "--version").strip(), title)
+        self.assertIn('"%s"' % run(binary, "--version").splitlines()[0], title)
         # The toolkit options the page lists are taken (--version stops before any window).
         section = re.search(r"^\.SH TOOLKIT OPTIONS\n(.*?)^\.SH ", roff, re.S | re.M).group(1)
         listed = re.findall(r"^\.BI? \\-(\w+)( \")?", section, re.M)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ErrorReporter.h"
 #include "Main.h"
 #include "PaintBox.h"
 #include "Scene.h"
@@ -10,6 +11,13 @@
 #include <QTimer>
 
 #include <cstdint>
+
+// What the tests read of the error reporter: the open report and how many were shown and dropped.
+struct TErrorReporterSeam {
+    static QMessageBox *OpenReport() { return TErrorReporter::Instance().Box; }
+    static int Shown() { return TErrorReporter::Instance().Shown; }
+    static int Dropped() { return TErrorReporter::Instance().Dropped; }
+};
 
 // A tick counter the test sets, read by the windows it is handed to.
 struct FakeClock {

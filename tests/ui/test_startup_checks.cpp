@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <ostream>
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -122,6 +127,123 @@ TEST(StartChoice, ReadsTheToolkitsOptionsAndEnvironment)
     EXPECT_EQ(Choice.PlatformSource, "-platform");
     EXPECT_EQ(Choice.XDisplay, ":5");
     EXPECT_EQ(Choice.XDisplaySource, "-display");
+}
+
+TEST(StartChoice, ReadsTheOptionsItChecksInEitherSpelling)
+{
+    const char *const Separate[] = {"zelgo", "--visual", "0x21", "-stylesheet", "a.qss"};
+    const TStartChoice Apart = ReadStartChoice(5, Separate);
+    EXPECT_EQ(Apart.Visual, "0x21");
+    EXPECT_EQ(Apart.StyleSheet, "a.qss");
+    const char *const Joined[] = {"zelgo", "--stylesheet=b.qss"};
+    EXPECT_EQ(ReadStartChoice(2, Joined).StyleSheet, "b.qss");
+    const char *const None[] = {"zelgo", "-visual"};  // a value missing is the parser's to refuse
+    EXPECT_FALSE(ReadStartChoice(2, None).Visual);
+}
+
+TEST(RatioText, IsTheNumberAsRead)
+{
+    EXPECT_EQ(RatioText(8.00000001), "8.00000001");
+    EXPECT_EQ(RatioText(8), "8");
+    EXPECT_EQ(RatioText(0.5), "0.5");
+    EXPECT_EQ(RatioText(1.0 / 3), "0.3333333333333333");
+}
+
+TEST(Depth, OnlyTrueColourDepthsThatDrawTextRight)
+{
+    for (const int Depth : {1, 8, 15, 16})
+        EXPECT_FALSE(UsableDepth(Depth)) << Depth;
+    for (const int Depth : {24, 30, 32})
+        EXPECT_TRUE(UsableDepth(Depth)) << Depth;
+}
+
+TEST(Visual, MustBeOneOfTheScreens)
+{
+    const std::vector<std::uint32_t> Visuals{0x21, 0x22, 0x389};
+    EXPECT_FALSE(VisualProblem("0x21", Visuals));
+    EXPECT_FALSE(VisualProblem("33", Visuals));  // decimal, as the toolkit reads it
+    EXPECT_FALSE(VisualProblem("0x389", Visuals));
+    for (const char *Named : {"0", "1", "0x20", "0x390", "many", "", "-1", "0x100000021"}) {
+        const auto Problem = VisualProblem(Named, Visuals);
+        ASSERT_TRUE(Problem) << Named;
+        EXPECT_NE(Problem->find(std::string("-visual ") + Named + " names no visual"), std::string::npos) << *Problem;
+        EXPECT_NE(Problem->find("0x21"), std::string::npos) << "suggests one there is: " << *Problem;
+    }
+    EXPECT_TRUE(VisualProblem("0x21", {}));
+}
+
+class StyleSheet : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char Template[] = "/tmp/zelgo-style-XXXXXX";
+        ASSERT_NE(mkdtemp(Template), nullptr);
+        Folder = Template;
+    }
+    void TearDown() override
+    {
+        for (const std::string &Path : Made)
+            std::remove(Path.c_str());
+        rmdir(Folder.c_str());
+    }
+    std::string File(const char *Name, std::size_t Bytes)
+    {
+        const std::string Path = Folder + "/" + Name;
+        std::ofstream(Path) << std::string(Bytes, ' ');
+        Made.push_back(Path);
+        return Path;
+    }
+    static std::optional<std::string> Problem(const std::string &Path)
+    {
+        TStartChoice Choice;
+        Choice.StyleSheet = Path;
+        return StyleSheetProblem(Choice);
+    }
+    std::string Folder;
+    std::vector<std::string> Made;
+};
+
+TEST_F(StyleSheet, IsARegularFileOfBoundedSize)
+{
+    EXPECT_FALSE(StyleSheetProblem(TStartChoice{}));
+    EXPECT_FALSE(Problem(File("small.qss", 100)));
+    EXPECT_FALSE(Problem(File("largest.qss", MaxStyleSheetBytes)));
+    const auto Large = Problem(File("large.qss", MaxStyleSheetBytes + 1));
+    ASSERT_TRUE(Large);
+    EXPECT_NE(Large->find("256 KiB"), std::string::npos) << *Large;
+    const std::string Fifo = Folder + "/fifo";
+    ASSERT_EQ(mkfifo(Fifo.c_str(), 0600), 0);
+    Made.push_back(Fifo);
+    for (const std::string &Path : {std::string("/dev/zero"), Fifo, Folder, Folder + "/missing.qss"}) {
+        const auto Refused = Problem(Path);
+        ASSERT_TRUE(Refused) << Path;
+        EXPECT_EQ(Refused->rfind("-stylesheet " + Path + " ", 0), 0U) << *Refused;
+        EXPECT_EQ(Refused->find('\n'), std::string::npos) << *Refused;
+    }
+}
+
+TEST(StartLines, NameWhatWasLostOrMissing)
+{
+    TStartChoice Choice;
+    Choice.XDisplay = ":7";
+    Choice.XDisplaySource = "DISPLAY";
+    Choice.RuntimeDir = "/run/user/7";
+    Choice.WaylandDisplay = "wl";
+    EXPECT_EQ(LostXLink(Choice).find("the link to the X display \":7\" (named by DISPLAY) broke"), 0U);
+    EXPECT_FALSE(LostConnection(Choice, "QStandardPaths: XDG_RUNTIME_DIR not set"));
+    const auto Wayland = LostConnection(Choice, "The Wayland connection broke. Did the Wayland compositor die?");
+    ASSERT_TRUE(Wayland);
+    EXPECT_NE(Wayland->find("\"/run/user/7/wl\""), std::string::npos) << *Wayland;
+    EXPECT_NE(Wayland->find("The Wayland connection broke"), std::string::npos) << *Wayland;
+    EXPECT_EQ(NoScreen("\"linuxfb\"", {"a", "linuxfb: Failed to initialize screen\nmore"}),
+              "the platform \"linuxfb\" has no screen to show the window on: linuxfb: Failed to initialize screen");
+    EXPECT_EQ(NoScreen("\"minimal\"", {}), "the platform \"minimal\" has no screen to show the window on");
+    EXPECT_EQ(NoOutputs(Choice),
+              "the Wayland compositor at \"/run/user/7/wl\" (from XDG_RUNTIME_DIR and WAYLAND_DISPLAY) has no output "
+              "to show the window on");
+    EXPECT_TRUE(ShowsNoPlainWindow(
+        {"x", "vkkhrdisplay platform plugin only supports QWindow with surfaceType == VulkanSurface"}));
+    EXPECT_FALSE(ShowsNoPlainWindow({"QStandardPaths: XDG_RUNTIME_DIR not set"}));
 }
 
 TEST(WaylandAlone, WithoutRuntimeFolderIsRefused)

@@ -201,8 +201,7 @@ private slots:
         Form->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
         Form->Timer1->stop();
-        TErrorReporter &Reporter = TErrorReporter::Instance();
-        const int ShownBefore = Reporter.ReportsShown();
+        const int ShownBefore = TErrorReporterSeam::Shown();
         Paints = 0;
 
         Form->SetCursorQuery([] { return std::optional<TPoint>(); });
@@ -214,8 +213,8 @@ private slots:
         }
         QCOMPARE(Paints, 0);
         QCOMPARE(Form->Scene().Chasers, Before);
-        QCOMPARE(Reporter.ReportsShown(), ShownBefore + 1);
-        QMessageBox *Box = Reporter.OpenReport();
+        QCOMPARE(TErrorReporterSeam::Shown(), ShownBefore + 1);
+        QMessageBox *Box = TErrorReporterSeam::OpenReport();
         QVERIFY(Box != nullptr);
         QVERIFY(Box->isVisible());
         QCOMPARE(Box->icon(), QMessageBox::Critical);
@@ -226,20 +225,19 @@ private slots:
         // The timer keeps running under the open report and further failures are not stacked.
         Form->Timer1->start();
         QTest::qWait(130);
-        QCOMPARE(Reporter.ReportsShown(), ShownBefore + 1);
+        QCOMPARE(TErrorReporterSeam::Shown(), ShownBefore + 1);
         QVERIFY(Form->isVisible());
 
         Form->SetCursorQuery([] { return std::optional<TPoint>(TPoint{10, 10}); });
         QTest::mouseClick(Box->button(QMessageBox::Ok), Qt::LeftButton);
-        QTRY_VERIFY(Reporter.OpenReport() == nullptr);
+        QTRY_VERIFY(TErrorReporterSeam::OpenReport() == nullptr);
         QTRY_VERIFY(Form->Scene().Chasers[0].IsAt(10, 10));
         QVERIFY(Paints > 0);
     }
 
     void queryFailingForARunOfTicksThenRecovering()
     {
-        TErrorReporter &Reporter = TErrorReporter::Instance();
-        const int ShownBefore = Reporter.ReportsShown();
+        const int ShownBefore = TErrorReporterSeam::Shown();
         constexpr int FailingTicks = 10;
         int Calls = 0;
         std::vector<std::pair<std::array<TChaser, ChaserCount>, TPoint>> SeenWhileFailing;
@@ -260,11 +258,53 @@ private slots:
             QCOMPARE(Seen.second, SeenWhileFailing.front().second);
         }
         QTRY_VERIFY(Form->Scene().Chasers[0].IsAt(100, 100));
-        QCOMPARE(Reporter.ReportsShown(), ShownBefore + 1);
-        QVERIFY(Reporter.OpenReport() != nullptr);
-        QVERIFY(Reporter.ReportsDropped() > 0);
-        Reporter.OpenReport()->close();
-        QTRY_VERIFY(Reporter.OpenReport() == nullptr);
+        QCOMPARE(TErrorReporterSeam::Shown(), ShownBefore + 1);
+        QVERIFY(TErrorReporterSeam::OpenReport() != nullptr);
+        QVERIFY(TErrorReporterSeam::Dropped() > 0);
+        TErrorReporterSeam::OpenReport()->close();
+        QTRY_VERIFY(TErrorReporterSeam::OpenReport() == nullptr);
+    }
+
+    void failureRepeatingAfterItsReportIsClosedWaitsForATickThatWorks()
+    {
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+        Form->Timer1->stop();
+        bool Fail = false;
+        Form->SetCursorQuery([&]() -> std::optional<TPoint> {
+            if (Fail)
+                return std::nullopt;
+            return TPoint{50, 50};
+        });
+        Form->CBxFollowCursor->setChecked(true);
+        auto Tick = [&] {
+            Guarded([&] { Form->Timer1Timer(); });
+            QTest::qWait(0);
+        };
+        auto CloseReport = [] {
+            QTRY_VERIFY(TErrorReporterSeam::OpenReport() != nullptr);
+            TErrorReporterSeam::OpenReport()->close();
+            QTRY_VERIFY(TErrorReporterSeam::OpenReport() == nullptr);
+        };
+        Tick();
+        const int ShownBefore = TErrorReporterSeam::Shown();
+        Fail = true;
+        Tick();
+        CloseReport();
+        // The window, say, is gone: every further tick fails the same way, and no box comes back.
+        for (int I = 0; I < 5; ++I)
+            Tick();
+        QVERIFY(TErrorReporterSeam::OpenReport() == nullptr);
+        QCOMPARE(TErrorReporterSeam::Shown(), ShownBefore + 1);
+        // Once a tick has worked, the same failure is news again.
+        Fail = false;
+        Tick();
+        Fail = true;
+        Tick();
+        CloseReport();
+        QCOMPARE(TErrorReporterSeam::Shown(), ShownBefore + 2);
+        Fail = false;
+        Tick();
     }
 
     void exceptionInAHandlerIsReportedNotPropagated()
@@ -274,8 +314,8 @@ private slots:
         Guarded([] { throw std::runtime_error("boom"); });
         QTRY_COMPARE(Opened.count(), 1);
         QCOMPARE(Opened.at(0).at(0).toString(), QStringLiteral("boom"));
-        Reporter.OpenReport()->close();
-        QTRY_VERIFY(Reporter.OpenReport() == nullptr);
+        TErrorReporterSeam::OpenReport()->close();
+        QTRY_VERIFY(TErrorReporterSeam::OpenReport() == nullptr);
     }
 
     void rightClickOpensThePopupMenu()

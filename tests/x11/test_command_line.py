@@ -25,8 +25,9 @@ class WithoutDisplayTest(unittest.TestCase):
             # arguments, exit status, standard output, standard error (parts of them)
             (["--help"], 0, "Usage: zelgo [options]", ""),
             (["-h"], 0, "-v, --version", ""),
-            (["--version"], 0, "zelgo %s\n" % VERSION, ""),
-            (["--bogus"], 1, "", "zelgo: Unknown option 'bogus'."),
+            (["--version"], 0, "zelgo %s\nCopyright (C) " % VERSION, ""),
+            (["--version"], 0, "\nLicense MIT", ""),
+            (["--bogus"], 1, "", "zelgo: Unknown option '--bogus'.\nTry 'zelgo --help' for more information.\n"),
             (["-platform"], 1, "", "Missing value after '-platform'"),
             (["stray"], 1, "", "Unknown argument 'stray'"),
         ]
@@ -48,7 +49,8 @@ class WithoutDisplayTest(unittest.TestCase):
         args = ["-u%x" % number for number in range(100000)]  # short, to stay within the system's limit
         done = subprocess.run([BINARY, *args], env=without_display(), capture_output=True, text=True, timeout=60)
         self.assertEqual(done.returncode, 1, done.stderr[:300])
-        self.assertEqual(done.stderr, "zelgo: Unknown options: u0, u1, u2, u3, u4 and 99995 more.\n")
+        self.assertEqual(done.stderr, "zelgo: Unknown options: -u0, -u1, -u2, -u3, -u4 and 99995 more.\n"
+                                      "Try 'zelgo --help' for more information.\n")
 
     def test_help_and_version_that_cannot_be_written_fail(self):
         outputs = {
@@ -107,6 +109,18 @@ class UnderWindowManagerTest(DesktopTestCase):
             self.assertEqual((app.x, app.y, app.width, app.height)[2:], (400, 300))
         finally:
             app.close()
+
+    def test_a_toolkit_option_joined_to_its_value_is_refused_not_ignored(self):
+        # The toolkit reads -display and -platform only with their value apart: joined, the
+        # window would open on DISPLAY as if nothing had been asked.
+        for args in (["--display=:999"], ["--platform=nosuch"], ["-display=" + self.server.display]):
+            with self.subTest(args=args):
+                done = subprocess.run([BINARY, *args], env=self.server.env, capture_output=True, text=True,
+                                      timeout=60)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertEqual(done.stderr, "zelgo: Unknown option '%s': give %s its value as the next argument.\n"
+                                              "Try 'zelgo --help' for more information.\n"
+                                 % (args[0], args[0].split("=")[0]))
 
     def test_quit_shortcut_and_closing_end_the_program(self):
         ways = {

@@ -105,7 +105,7 @@ class XServer:
     """Xvfb with one X screen of each size in screens, or Xvnc (whose one screen takes RandR
     resolution changes and monitors) when vnc is set."""
 
-    def __init__(self, screens=(SCREEN,), vnc=False):
+    def __init__(self, screens=(SCREEN,), vnc=False, depth=24):
         # Every client of this server writes its runtime, cache and settings files here.
         self.folders = tempfile.TemporaryDirectory(prefix="zelgo-x-")
         read_fd, write_fd = os.pipe()
@@ -117,7 +117,7 @@ class XServer:
             # No reset when the last client leaves: a program started during one is refused.
             command = ["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp", "-noreset"]
             for number, (width, height) in enumerate(screens):
-                command += ["-screen", str(number), "%dx%dx24" % (width, height)]
+                command += ["-screen", str(number), "%dx%dx%d" % (width, height, depth)]
         self.proc = subprocess.Popen(command, pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
         os.close(write_fd)
@@ -296,13 +296,13 @@ class DesktopTestCase(unittest.TestCase):
 class Program:
     """The program in its own window; coordinates given to its methods are client coordinates."""
 
-    def __init__(self, server, binary, env=None, args=(), wait_for_frame=True):
+    def __init__(self, server, binary, env=None, args=(), wait_for_frame=True, window_timeout=60):
         self.server = server
         self.log = tempfile.TemporaryFile()
         self.proc = subprocess.Popen([binary, *args], env=dict(server.env, **(env or {})), stdout=self.log,
                                      stderr=subprocess.STDOUT)
         # A loaded machine can take a while to start a program under a sanitizer.
-        self.window = wait_until(self._find_window, timeout=60)
+        self.window = wait_until(self._find_window, timeout=window_timeout)
         if not self.window:
             tree = [line.strip() for line in server.run("xwininfo", "-root", "-tree", check=False).splitlines()
                     if "elgo" in line]

@@ -1,0 +1,128 @@
+"""Stand-ins for an X display between the program and a real server: one that never answers,
+one on a long link (every message held back a while each way), one whose link breaks."""
+
+import os
+import queue
+import socket
+import sys
+import threading
+import time
+
+# Room for the descriptors a message may carry: the toolkit hands the server its shared
+# memory that way.
+FDS_SPACE = socket.CMSG_SPACE(64 * 4)
+
+
+def _abstract_display_socket():
+    """A listening socket on a free display number, abstract, so that it leaves no file behind."""
+    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    for number in range(600, 1000):
+        if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
+            continue
+        try:
+            listener.bind("\0/tmp/.X11-unix/X%d" % number)
+            break
+        except OSError:
+            continue
+    else:
+        raise RuntimeError("no free display number")
+    listener.listen(8)
+    return listener, ":%d" % number
+
+
+def _close_passed_fds(ancillary):
+    for level, kind, payload in ancillary:
+        if (level, kind) == (socket.SOL_SOCKET, socket.SCM_RIGHTS):
+            for i in range(0, len(payload) - len(payload) % 4, 4):
+                os.close(int.from_bytes(payload[i:i + 4], sys.byteorder))
+
+
+class DisplayProxy:
+    """A display at self.display that passes every connection on to server, each message held
+    back latency seconds on its way in either direction, after the server has taken hold
+    seconds to answer; with no server it takes connections and never answers. break_after
+    cuts every link that many seconds after the first connection, as a link that is lost does."""
+
+    def __init__(self, server=None, latency=0.0, hold=0.0, break_after=None):
+        self.server, self.latency, self.hold, self.break_after = server, latency, hold, break_after
+        self.accepted, self.lock = [], threading.Lock()
+        self.broken = threading.Event()
+        self.listener, self.display = _abstract_display_socket()
+        threading.Thread(target=self._serve, daemon=True).start()
+
+    def _serve(self):
+        while True:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                return
+            with self.lock:
+                first = not self.accepted
+                self.accepted.append(client)
+            if first and self.break_after is not None:
+                timer = threading.Timer(self.break_after, self.cut)
+                timer.daemon = True
+                timer.start()
+            if self.server is not None:
+                threading.Thread(target=self._pass_on, args=(client,), daemon=True).start()
+
+    def _pass_on(self, client):
+        time.sleep(self.hold)
+        if not self.broken.is_set():
+            upstream = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            upstream.connect("\0/tmp/.X11-unix/X" + self.server.display[1:])
+            with self.lock:
+                self.accepted.append(upstream)
+            for source, sink in ((client, upstream), (upstream, client)):
+                pending = queue.Queue()
+                threading.Thread(target=self._read, args=(source, pending), daemon=True).start()
+                threading.Thread(target=self._write, args=(sink, pending), daemon=True).start()
+
+    def _read(self, source, pending):
+        try:
+            while True:
+                data, ancillary, _, _ = source.recvmsg(65536, FDS_SPACE)
+                if not data:
+                    break
+                pending.put((time.monotonic() + self.latency, data, ancillary))
+        except OSError:
+            pass
+        pending.put(None)
+
+    def _write(self, sink, pending):
+        try:
+            while True:
+                item = pending.get()
+                if item is None:
+                    break
+                due, data, ancillary = item
+                time.sleep(max(0.0, due - time.monotonic()))
+                fds = [(level, kind, payload) for level, kind, payload in ancillary]
+                sent = sink.sendmsg([data], fds)
+                if sent < len(data):
+                    sink.sendall(data[sent:])
+                _close_passed_fds(ancillary)
+        except OSError:
+            pass
+        try:
+            sink.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+
+    def cut(self):
+        """Breaks every link, as a lost network or a killed forwarder does."""
+        self.broken.set()
+        with self.lock:
+            ends = list(self.accepted)
+        for end in ends:
+            try:
+                end.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+    def close(self):
+        self.listener.close()
+        self.cut()
+        with self.lock:
+            for end in self.accepted:
+                end.close()
