@@ -9,6 +9,7 @@ namespace {
 
 QString PaintBoxFamily = QStringLiteral("MS Sans Serif");
 QString CheckBoxFamily = QStringLiteral("Verdana");
+QString MenuFamily;  // empty: the platform's own
 
 // The first of Candidates that is installed, or the first when none is.
 QString FirstInstalled(const QStringList &Installed, const QStringList &Candidates)
@@ -32,6 +33,10 @@ void InstallFontSubstitutes()
     PaintBoxFamily = FirstInstalled(Installed, {QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
                                                 QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
     CheckBoxFamily = FirstInstalled(Installed, {QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    // Left to the desktop, the menu takes whatever sans face fontconfig ranks first (Noto, say),
+    // out of step with the rest of the window.
+    if (Installed.contains(QStringLiteral("DejaVu Sans"), Qt::CaseInsensitive))
+        MenuFamily = QStringLiteral("DejaVu Sans");
 }
 
 QFont PaintBoxFont()
@@ -51,6 +56,13 @@ QFont CheckBoxFont()
     QFont Font(CheckBoxFamily);
     Font.setPixelSize(9);
     return Font;
+}
+
+QFont MenuFont(QFont Platform)
+{
+    if (!MenuFamily.isEmpty())
+        Platform.setFamily(MenuFamily);
+    return Platform;
 }
 
 QIcon ZelgoIcon()

@@ -9,6 +9,7 @@ void InstallFontSubstitutes();
 
 QFont PaintBoxFont();   // bold, 11-pixel characters, drawn without smoothing
 QFont CheckBoxFont();   // 9-pixel characters
+QFont MenuFont(QFont Platform);  // the platform's menu font in the window's family, its size kept
 
 // The program's own icon: a few discs of the chain and the red dot. Reads its files; make it once.
 QIcon ZelgoIcon();

@@ -122,6 +122,7 @@ void TFAnim::OpenPopupMenu(const QPoint &At)
         // Made on first use: most runs never open it, and a menu is not cheap to start with.
         PopupMenu1 = new QMenu(this);
         PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+        PopupMenu1->setFont(MenuFont(PopupMenu1->font()));
         PopupMenu1->addActions({ShowZelgoInfos, ShowMCPInfos, ShowGTCInfos});
     }
     PopupMenu1->popup(PBFrame->mapToGlobal(At));

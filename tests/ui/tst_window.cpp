@@ -325,6 +325,8 @@ private slots:
         QTest::mouseClick(Form->windowHandle(), Qt::RightButton, {}, QPoint(100, 200));
         QTRY_VERIFY(Form->PopupMenu1 != nullptr && Form->PopupMenu1->isVisible());
         QCOMPARE(Form->PopupMenu1->objectName(), QStringLiteral("PopupMenu1"));
+        QCOMPARE(Form->PopupMenu1->font().family(), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(Form->PopupMenu1->font().pointSizeF(), QApplication::font(Form->PopupMenu1).pointSizeF());
         QCOMPARE(Form->PopupMenu1->actions(),
                  (QList<QAction *>{Form->ShowZelgoInfos, Form->ShowMCPInfos, Form->ShowGTCInfos}));
         QTest::keyClick(Form->PopupMenu1, Qt::Key_Down);
