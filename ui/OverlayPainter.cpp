@@ -1,6 +1,7 @@
 #include "OverlayPainter.h"
 
 #include "OverlayText.h"
+#include "RasterStamp.h"
 #include "ScenePainter.h"
 
 #include <QFontMetrics>
@@ -30,6 +31,7 @@ void TOverlayPainter::Lay(const TOverlayInput &In, const QFont &Font)
     if (!Glyphs.Font().isValid() || Font != Face) {
         Face = Font;
         Glyphs.Load(QRawFont::fromFont(Font));
+        Masks.Reset(Glyphs.Font());
         const QFontMetrics Metrics(Font);
         Ascent = Metrics.ascent();
         Height = Metrics.height();
@@ -82,7 +84,12 @@ void TOverlayPainter::Paint(QPainter &Canvas, const QRect &Within) const
     // Lines of one colour are drawn together, in their order; glyphs in one colour come out
     // the same in any order, so lines that overlap still show as drawn one after the other.
     const QColor *Ink = nullptr;
+    const std::optional<TRasterStamp> Raster = TRasterStamp::Of(Canvas, Within);
     auto Flush = [&] {
+        if (BatchGlyphs.isEmpty())
+            return;
+        if (Raster && Ink->alpha() == 255)
+            StampGlyphs(*Raster, Canvas.renderHints(), Ink->rgba());
         if (BatchGlyphs.isEmpty())
             return;
         Batch.setRawFont(Glyphs.Font());
@@ -111,4 +118,20 @@ void TOverlayPainter::Paint(QPainter &Canvas, const QRect &Within) const
                        BatchPens.data() + At, [&](const QPointF &Pen) { return Origin + Pen; });
     }
     Flush();
+}
+
+void TOverlayPainter::StampGlyphs(const TRasterStamp &Raster, QPainter::RenderHints Hints, QRgb Pixel) const
+{
+    // What the masks cannot stamp stays in the batch for QPainter to draw.
+    quint32 *Glyph = BatchGlyphs.data();
+    QPointF *Pen = BatchPens.data();
+    qsizetype Kept = 0;
+    for (qsizetype I = 0; I < BatchGlyphs.size(); ++I)
+        if (!Masks.Stamp(Raster, Hints, Glyph[I], Pen[I], Pixel)) {
+            Glyph[Kept] = Glyph[I];
+            Pen[Kept] = Pen[I];
+            ++Kept;
+        }
+    BatchGlyphs.resize(Kept);
+    BatchPens.resize(Kept);
 }

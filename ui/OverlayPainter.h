@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GlyphMasks.h"
 #include "GlyphTable.h"
 #include "Scene.h"
 #include "TextLine.h"
@@ -18,7 +19,6 @@
 #include <string_view>
 #include <utility>
 
-class QPainter;
 
 // What the overlays read on one paint.
 struct TOverlayInput {
@@ -60,9 +60,13 @@ public:
 
 private:
     void Show(TTextLine &Line, QPoint TopLeft, const QColor &Colour);
+    // Writes what it can of the batch straight into Raster, leaving the rest in the batch.
+    void StampGlyphs(const TRasterStamp &Raster, QPainter::RenderHints Hints, QRgb Pixel) const;
 
     QFont Face;
     TGlyphTable Glyphs;
+    // Made as the lines are painted: one per glyph and sub-pixel place met.
+    mutable TGlyphMasks Masks;
     int Ascent = 0;
     int Height = 0;
     TTextLine MCPLine;

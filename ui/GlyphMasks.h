@@ -1,0 +1,42 @@
+#pragma once
+
+#include "RasterStamp.h"
+
+#include <QPainter>
+#include <QPointF>
+#include <QRawFont>
+
+#include <cstdint>
+#include <unordered_map>
+
+// The pixels of each glyph of one raw font, rendered once by QPainter into an image for the
+// scale, the render hints and the sub-pixel place on the device grid it is met at, and then
+// written in any opaque colour where the raster engine would place that glyph: the pixels
+// are QPainter's own. A glyph QPainter covers only in part there (a smoothed font or one
+// hinted otherwise) is left to QPainter.
+class TGlyphMasks {
+public:
+    // Forgets every mask, for another font.
+    void Reset(const QRawFont &Font);
+
+    // Writes Glyph, placed at Position in the canvas's coordinates as a glyph run places it,
+    // in the opaque Pixel; false when QPainter has to draw it.
+    bool Stamp(const TRasterStamp &Raster, QPainter::RenderHints Hints, quint32 Glyph, QPointF Position,
+               quint32 Pixel);
+
+private:
+    struct TMask {
+        bool Stampable = false;
+        TRuns Runs;  // from the device pixel the engine anchors the glyph at
+    };
+    TMask Render(quint32 Glyph, int PhaseX, int PhaseY) const;
+
+    // Some glyphs at a few sub-pixel places each; a set grown past it, by many places of a
+    // fractional scale, is dropped rather than grown without end.
+    static constexpr std::size_t MaskLimit = 2048;
+
+    QRawFont Font;
+    qreal Scale = 0;
+    QPainter::RenderHints MadeWith;
+    std::unordered_map<std::uint64_t, TMask> Masks;
+};
