@@ -10,7 +10,12 @@ namespace {
 
 // A device coordinate in the engine's 26.6 fixed point, which places a glyph at the floor of
 // its x and the nearest row to its y.
-int Fixed(qreal V) { return static_cast<int>(std::floor(V * 64)); }
+int Fixed(qreal V)
+{
+    const qreal F = V * 64;
+    const int T = static_cast<int>(F);
+    return T > F ? T - 1 : T;  // the floor, without a call for it
+}
 int FloorOf(int F) { return F >> 6; }
 int RoundOf(int F) { return (F + 32) >> 6; }
 
@@ -22,6 +27,7 @@ constexpr int Pad = 3;
 void TGlyphMasks::Reset(const QRawFont &NewFont)
 {
     Font = NewFont;
+    Slots.assign(SlotCount, TSlot{});
     Masks.clear();
 }
 
@@ -30,22 +36,32 @@ bool TGlyphMasks::Stamp(const TRasterStamp &Raster, QPainter::RenderHints Hints,
 {
     const QTransform &T = Raster.Transform();
     if (T.m11() != Scale || Hints != MadeWith) {
-        Masks.clear();
+        Reset(Font);
         Scale = T.m11();
         MadeWith = Hints;
     }
-    const QPointF Device = T.map(Position);
-    const int X = Fixed(Device.x()), Y = Fixed(Device.y());
-    const std::uint64_t Key = std::uint64_t{Glyph} | std::uint64_t(X & 63) << 32 | std::uint64_t(Y & 63) << 38;
-    auto Found = Masks.find(Key);
-    if (Found == Masks.end()) {
-        if (Masks.size() >= MaskLimit)
-            Masks.clear();
-        Found = Masks.emplace(Key, Render(Glyph, X & 63, Y & 63)).first;
+    // As QTransform maps a point under a scale, without the call.
+    const int X = Fixed(T.m11() * Position.x() + T.dx()), Y = Fixed(T.m22() * Position.y() + T.dy());
+    const std::uint64_t Key = (std::uint64_t{Glyph} << 12 | std::uint64_t(X & 63) << 6 | std::uint64_t(Y & 63)) + 1;
+    if (Slots.empty())
+        Reset(Font);
+    std::size_t At = (Key * 0x9E3779B97F4A7C15u) >> 52 & (SlotCount - 1);
+    while (Slots[At].Key != 0 && Slots[At].Key != Key)
+        At = (At + 1) & (SlotCount - 1);
+    if (Slots[At].Key == 0) {
+        if (Masks.size() >= MaskLimit) {
+            Reset(Font);
+            At = (Key * 0x9E3779B97F4A7C15u) >> 52 & (SlotCount - 1);
+        }
+        Slots[At] = TSlot{Key, static_cast<std::uint32_t>(Masks.size())};
+        Masks.push_back(Render(Glyph, X & 63, Y & 63));
     }
-    if (!Found->second.Stampable)
+    const TMask *Mask = &Masks[Slots[At].Mask];
+    if (!Mask->Stampable)
         return false;
-    Raster.Fill(QPoint(FloorOf(X), RoundOf(Y)), Found->second.Runs, Pixel);
+    if (Mask->Runs.Runs.empty())
+        return true;
+    Raster.Fill(QPoint(FloorOf(X), RoundOf(Y)), Mask->Runs, Pixel);
     return true;
 }
 

@@ -7,7 +7,7 @@
 #include <QRawFont>
 
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 // The pixels of each glyph of one raw font, rendered once by QPainter into an image for the
 // scale, the render hints and the sub-pixel place on the device grid it is met at, and then
@@ -29,14 +29,21 @@ private:
         bool Stampable = false;
         TRuns Runs;  // from the device pixel the engine anchors the glyph at
     };
-    TMask Render(quint32 Glyph, int PhaseX, int PhaseY) const;
-
     // Some glyphs at a few sub-pixel places each; a set grown past it, by many places of a
     // fractional scale, is dropped rather than grown without end.
     static constexpr std::size_t MaskLimit = 2048;
+    // Open addressing, at most half full: a glyph and its place, 64ths of a pixel across and
+    // down, to its mask. A glyph's places vary along a line whose advances are not whole.
+    static constexpr std::size_t SlotCount = 2 * MaskLimit;
+    struct TSlot {
+        std::uint64_t Key = 0;  // one past the glyph and place; none when 0
+        std::uint32_t Mask = 0;
+    };
+    TMask Render(quint32 Glyph, int PhaseX, int PhaseY) const;
 
     QRawFont Font;
     qreal Scale = 0;
     QPainter::RenderHints MadeWith;
-    std::unordered_map<std::uint64_t, TMask> Masks;
+    std::vector<TSlot> Slots;
+    std::vector<TMask> Masks;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 void TRuns::Add(int Row, int From, int To)
 {
@@ -80,23 +81,47 @@ std::optional<TRasterStamp> TRasterStamp::Of(QPainter &Canvas, const QRect &With
     return Stamp;
 }
 
+void TRasterStamp::LongSpan(quint32 *Row, int From, int To, quint32 Pixel) const
+{
+    if (PatternPixel != Pixel || !PatternMade) {
+        Pattern.fill(Pixel);
+        PatternPixel = Pixel;
+        PatternMade = true;
+    }
+    for (int X = From; X < To; X += PatternLength)
+        std::memcpy(Row + X, Pattern.data(), static_cast<std::size_t>(std::min(To - X, PatternLength)) * 4);
+}
+
 void TRasterStamp::Fill(QPoint At, const TRuns &Runs, quint32 Pixel) const
 {
-    const QRect Reach = Runs.Bounds.translated(At);
+    const int Left = At.x() + Runs.Bounds.left(), Right = At.x() + Runs.Bounds.right();
+    const int Top = At.y() + Runs.Bounds.top(), Bottom = At.y() + Runs.Bounds.bottom();
+    uchar *const Anchor = Bits + At.y() * Stride + At.x() * qsizetype{4};
     for (int C = 0; C < ClipCount; ++C) {
         const QRect &Clip = Clips[C];
-        if (!Clip.intersects(Reach))
+        if (Right < Clip.left() || Left > Clip.right() || Bottom < Clip.top() || Top > Clip.bottom())
             continue;
-        const int Top = Clip.top(), Bottom = Clip.bottom(), Left = Clip.left(), Right = Clip.right() + 1;
-        for (const TRuns::TRun &Run : Runs.Runs) {
-            const int Y = At.y() + Run.Row;
-            if (Y < Top || Y > Bottom)
-                continue;
-            const int From = std::max(At.x() + Run.From, Left), To = std::min(At.x() + Run.To, Right);
-            if (From < To) {
-                auto *Row = reinterpret_cast<quint32 *>(Bits + Y * Stride);
-                std::fill(Row + From, Row + To, Pixel);
+        if (Left >= Clip.left() && Right <= Clip.right() && Top >= Clip.top() && Bottom <= Clip.bottom()) {
+            // Wholly inside one piece, and the pieces do not overlap: nothing left for the others.
+            const qsizetype Line = Stride / 4;
+            if (Runs.PlacedLine != Line) {
+                Runs.Placed.clear();
+                for (const TRuns::TRun &Run : Runs.Runs)
+                    Runs.Placed.push_back(TRuns::TPlaced{Run.Row * Line + Run.From, Run.To - Run.From});
+                Runs.PlacedLine = Line;
             }
+            auto *const Origin = reinterpret_cast<quint32 *>(Anchor);
+            for (const TRuns::TPlaced &Run : Runs.Placed)
+                Span(Origin + Run.Offset, 0, Run.Length, Pixel);
+            return;
+        }
+        const int From = Clip.left() - At.x(), To = Clip.right() + 1 - At.x();
+        const int First = Clip.top() - At.y(), Last = Clip.bottom() - At.y();
+        for (const TRuns::TRun &Run : Runs.Runs) {
+            if (Run.Row < First || Run.Row > Last)
+                continue;
+            Span(reinterpret_cast<quint32 *>(Anchor + Run.Row * Stride), std::max(Run.From, From), std::min(Run.To, To),
+                 Pixel);
         }
     }
 }
