@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -19,6 +20,9 @@ int Fixed(qreal V)
 int FloorOf(int F) { return F >> 6; }
 int RoundOf(int F) { return (F + 32) >> 6; }
 
+// Past the blank glyphs of any font the overlays are set in, the space among them.
+constexpr quint32 BlankLimit = 1 << 16;
+
 // Room round a glyph's box for the pixels its hinting moves out of it.
 constexpr int Pad = 3;
 
@@ -29,6 +33,7 @@ void TGlyphMasks::Reset(const QRawFont &NewFont)
     Font = NewFont;
     Slots.assign(SlotCount, TSlot{});
     Masks.clear();
+    Blank.clear();
 }
 
 bool TGlyphMasks::Stamp(const TRasterStamp &Raster, QPainter::RenderHints Hints, quint32 Glyph, QPointF Position,
@@ -40,6 +45,8 @@ bool TGlyphMasks::Stamp(const TRasterStamp &Raster, QPainter::RenderHints Hints,
         Scale = T.m11();
         MadeWith = Hints;
     }
+    if (Glyph < Blank.size() && Blank[Glyph])
+        return true;
     // As QTransform maps a point under a scale, without the call.
     const int X = Fixed(T.m11() * Position.x() + T.dx()), Y = Fixed(T.m22() * Position.y() + T.dy());
     const std::uint64_t Key = (std::uint64_t{Glyph} << 12 | std::uint64_t(X & 63) << 6 | std::uint64_t(Y & 63)) + 1;
@@ -59,8 +66,13 @@ bool TGlyphMasks::Stamp(const TRasterStamp &Raster, QPainter::RenderHints Hints,
     const TMask *Mask = &Masks[Slots[At].Mask];
     if (!Mask->Stampable)
         return false;
-    if (Mask->Runs.Runs.empty())
+    if (Mask->Runs.Runs.empty()) {
+        if (Font.boundingRect(Glyph).isEmpty() && Glyph < BlankLimit) {
+            Blank.resize(std::max<std::size_t>(Blank.size(), Glyph + 1));
+            Blank[Glyph] = true;
+        }
         return true;
+    }
     Raster.Fill(QPoint(FloorOf(X), RoundOf(Y)), Mask->Runs, Pixel);
     return true;
 }

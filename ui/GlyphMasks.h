@@ -46,4 +46,6 @@ private:
     QPainter::RenderHints MadeWith;
     std::vector<TSlot> Slots;
     std::vector<TMask> Masks;
+    // The glyphs with no ink at any place, such as the space, by glyph: skipped unlooked-up.
+    std::vector<bool> Blank;
 };

@@ -88,10 +88,6 @@ void TOverlayPainter::Paint(QPainter &Canvas, const QRect &Within) const
     auto Flush = [&] {
         if (BatchGlyphs.isEmpty())
             return;
-        if (Raster && Ink->alpha() == 255)
-            StampGlyphs(*Raster, Canvas.renderHints(), Ink->rgba());
-        if (BatchGlyphs.isEmpty())
-            return;
         Batch.setRawFont(Glyphs.Font());
         Batch.setRawData(BatchGlyphs.constData(), BatchPens.constData(), static_cast<int>(BatchGlyphs.size()));
         Canvas.setPen(*Ink);
@@ -110,6 +106,10 @@ void TOverlayPainter::Paint(QPainter &Canvas, const QRect &Within) const
         Ink = &Line->Colour();
         // Where drawing the line alone at its baseline would put each glyph.
         const QPointF Origin(Line->TopLeft().x(), Line->TopLeft().y() + Ascent);
+        if (Raster && Ink->alpha() == 255) {
+            StampGlyphs(*Raster, Canvas.renderHints(), *Line, Span, Origin, Ink->rgba());
+            continue;
+        }
         const qsizetype At = BatchGlyphs.size(), Count = Span.Last - Span.First;
         BatchGlyphs.resize(At + Count);
         BatchPens.resize(At + Count);
@@ -120,18 +120,16 @@ void TOverlayPainter::Paint(QPainter &Canvas, const QRect &Within) const
     Flush();
 }
 
-void TOverlayPainter::StampGlyphs(const TRasterStamp &Raster, QPainter::RenderHints Hints, QRgb Pixel) const
+void TOverlayPainter::StampGlyphs(const TRasterStamp &Raster, QPainter::RenderHints Hints, const TTextLine &Line,
+                                  TTextLine::TSpan Span, QPointF Origin, QRgb Pixel) const
 {
-    // What the masks cannot stamp stays in the batch for QPainter to draw.
-    quint32 *Glyph = BatchGlyphs.data();
-    QPointF *Pen = BatchPens.data();
-    qsizetype Kept = 0;
-    for (qsizetype I = 0; I < BatchGlyphs.size(); ++I)
-        if (!Masks.Stamp(Raster, Hints, Glyph[I], Pen[I], Pixel)) {
-            Glyph[Kept] = Glyph[I];
-            Pen[Kept] = Pen[I];
-            ++Kept;
+    // A line's glyphs are found again at every paint: the chain's lines change every tick in
+    // motion, and keeping what was found for the others cost more than it saved.
+    const quint32 *Glyph = Line.Glyphs().constData();
+    const QPointF *Pen = Line.Pens().constData();
+    for (qsizetype I = Span.First; I < Span.Last; ++I)
+        if (const QPointF At = Origin + Pen[I]; !Masks.Stamp(Raster, Hints, Glyph[I], At, Pixel)) {
+            BatchGlyphs.append(Glyph[I]);
+            BatchPens.append(At);
         }
-    BatchGlyphs.resize(Kept);
-    BatchPens.resize(Kept);
 }

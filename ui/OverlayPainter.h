@@ -60,8 +60,10 @@ public:
 
 private:
     void Show(TTextLine &Line, QPoint TopLeft, const QColor &Colour);
-    // Writes what it can of the batch straight into Raster, leaving the rest in the batch.
-    void StampGlyphs(const TRasterStamp &Raster, QPainter::RenderHints Hints, QRgb Pixel) const;
+    // Writes the Span of Line's glyphs, its pens from Origin, straight into Raster where their
+    // masks can; the rest go to the batch for QPainter to draw.
+    void StampGlyphs(const TRasterStamp &Raster, QPainter::RenderHints Hints, const TTextLine &Line,
+                     TTextLine::TSpan Span, QPointF Origin, QRgb Pixel) const;
 
     QFont Face;
     TGlyphTable Glyphs;

@@ -19,6 +19,22 @@ namespace {
 
 bool Whole(qreal V) { return V == std::floor(V); }
 
+// Length pixels from Row on, four at a time through one 16-byte copy, which the compiler
+// makes a single store, then two and one: a disc's rows are tens of pixels long, a glyph's
+// runs a few, where a store a pixel is most of what stamping a glyph costs.
+inline __attribute__((always_inline)) void Span(quint32 *Row, int Length, const quint32 (&Four)[4])
+{
+    int X = 0;
+    for (; X + 4 <= Length; X += 4)
+        std::memcpy(Row + X, Four, 16);
+    if (X + 2 <= Length) {
+        std::memcpy(Row + X, Four, 8);
+        X += 2;
+    }
+    if (X < Length)
+        Row[X] = Four[0];
+}
+
 // A clip rectangle in device pixels, its corners rounded as the raster engine rounds them.
 QRect DeviceRect(const QTransform &T, const QRect &R)
 {
@@ -81,22 +97,12 @@ std::optional<TRasterStamp> TRasterStamp::Of(QPainter &Canvas, const QRect &With
     return Stamp;
 }
 
-void TRasterStamp::LongSpan(quint32 *Row, int From, int To, quint32 Pixel) const
-{
-    if (PatternPixel != Pixel || !PatternMade) {
-        Pattern.fill(Pixel);
-        PatternPixel = Pixel;
-        PatternMade = true;
-    }
-    for (int X = From; X < To; X += PatternLength)
-        std::memcpy(Row + X, Pattern.data(), static_cast<std::size_t>(std::min(To - X, PatternLength)) * 4);
-}
-
 void TRasterStamp::Fill(QPoint At, const TRuns &Runs, quint32 Pixel) const
 {
     const int Left = At.x() + Runs.Bounds.left(), Right = At.x() + Runs.Bounds.right();
     const int Top = At.y() + Runs.Bounds.top(), Bottom = At.y() + Runs.Bounds.bottom();
     uchar *const Anchor = Bits + At.y() * Stride + At.x() * qsizetype{4};
+    const quint32 Four[4] = {Pixel, Pixel, Pixel, Pixel};
     for (int C = 0; C < ClipCount; ++C) {
         const QRect &Clip = Clips[C];
         if (Right < Clip.left() || Left > Clip.right() || Bottom < Clip.top() || Top > Clip.bottom())
@@ -112,7 +118,7 @@ void TRasterStamp::Fill(QPoint At, const TRuns &Runs, quint32 Pixel) const
             }
             auto *const Origin = reinterpret_cast<quint32 *>(Anchor);
             for (const TRuns::TPlaced &Run : Runs.Placed)
-                Span(Origin + Run.Offset, 0, Run.Length, Pixel);
+                Span(Origin + Run.Offset, Run.Length, Four);
             return;
         }
         const int From = Clip.left() - At.x(), To = Clip.right() + 1 - At.x();
@@ -120,8 +126,9 @@ void TRasterStamp::Fill(QPoint At, const TRuns &Runs, quint32 Pixel) const
         for (const TRuns::TRun &Run : Runs.Runs) {
             if (Run.Row < First || Run.Row > Last)
                 continue;
-            Span(reinterpret_cast<quint32 *>(Anchor + Run.Row * Stride), std::max(Run.From, From), std::min(Run.To, To),
-                 Pixel);
+            const int Start = std::max(Run.From, From), End = std::min(Run.To, To);
+            if (Start < End)
+                Span(reinterpret_cast<quint32 *>(Anchor + Run.Row * Stride) + Start, End - Start, Four);
         }
     }
 }

@@ -51,27 +51,10 @@ private:
     // The system clip of a repaint of at most four boxes, cut by a clip rectangle, gives
     // this many pieces at most; a region of more is left to QPainter.
     static constexpr int MaxClips = 16;
-    static constexpr int LongRun = 8;
-    static constexpr int PatternLength = 64;
-
-    // A glyph's runs are a few pixels long, a disc's rows tens: those are copied from a row
-    // of the pixel, at a few instructions for the whole run rather than a few a pixel.
-    void Span(quint32 *Row, int From, int To, quint32 Pixel) const
-    {
-        if (To - From >= LongRun)
-            return LongSpan(Row, From, To, Pixel);
-        for (int X = From; X < To; ++X)
-            Row[X] = Pixel;
-    }
-    void LongSpan(quint32 *Row, int From, int To, quint32 Pixel) const;
 
     uchar *Bits = nullptr;
     qsizetype Stride = 0;
     QTransform Device;
     std::array<QRect, MaxClips> Clips{};
     int ClipCount = 0;
-    // A row of one pixel that long runs are copied from.
-    mutable std::array<quint32, PatternLength> Pattern;
-    mutable quint32 PatternPixel = 0;
-    mutable bool PatternMade = false;
 };
