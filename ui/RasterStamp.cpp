@@ -19,19 +19,29 @@ namespace {
 
 bool Whole(qreal V) { return V == std::floor(V); }
 
-// Length pixels from Row on, four at a time through one 16-byte copy, which the compiler
-// makes a single store, then two and one: a disc's rows are tens of pixels long, a glyph's
-// runs a few, where a store a pixel is most of what stamping a glyph costs.
+// Length pixels from Row on: a glyph's runs of one to three pixels in a store or two each,
+// longer ones four at a time through a 16-byte copy, which the compiler makes a single
+// store; the stores are most of what stamping a glyph costs.
 inline __attribute__((always_inline)) void Span(quint32 *Row, int Length, const quint32 (&Four)[4])
 {
+    switch (Length) {
+    case 1:
+        Row[0] = Four[0];
+        return;
+    case 2:
+        std::memcpy(Row, Four, 8);
+        return;
+    case 3:
+        std::memcpy(Row, Four, 8);
+        Row[2] = Four[0];
+        return;
+    default:
+        break;
+    }
     int X = 0;
     for (; X + 4 <= Length; X += 4)
         std::memcpy(Row + X, Four, 16);
-    if (X + 2 <= Length) {
-        std::memcpy(Row + X, Four, 8);
-        X += 2;
-    }
-    if (X < Length)
+    for (; X < Length; ++X)
         Row[X] = Four[0];
 }
 
