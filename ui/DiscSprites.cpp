@@ -12,6 +12,13 @@ namespace {
 // ratio, is dropped rather than grown without end.
 constexpr std::size_t ImageLimit = 256;
 
+// The floor of V, within an int's range, without a call for it.
+double Floor(double V)
+{
+    const double T = static_cast<double>(static_cast<long long>(V));
+    return T > V ? T - 1 : T;
+}
+
 // Device pixels from an image's first column to the centre's pixel: the whole disc lies within.
 int Reach(int Radius, qreal Ratio) { return static_cast<int>(std::ceil(Radius * Ratio)); }
 
@@ -62,7 +69,7 @@ const TDiscSprites::TPhase &TDiscSprites::Place(TPoint Centre, int Radius, TColo
                                                 QPoint &TopLeft)
 {
     const double X = Centre.X * Ratio, Y = Centre.Y * Ratio;
-    const double Left = std::floor(X), Top = std::floor(Y);
+    const double Left = Floor(X), Top = Floor(Y);
     const int K = Reach(Radius, Ratio);
     TopLeft = QPoint(static_cast<int>(Left) - K, static_cast<int>(Top) - K);
     return PhaseFor(Radius, Color, Ratio, X - Left, Y - Top);

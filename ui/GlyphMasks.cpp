@@ -39,42 +39,53 @@ void TGlyphMasks::Reset(const QRawFont &NewFont)
 bool TGlyphMasks::Stamp(const TRasterStamp &Raster, QPainter::RenderHints Hints, quint32 Glyph, QPointF Position,
                         quint32 Pixel)
 {
+    QList<quint32> LeftGlyphs;
+    QList<QPointF> LeftPens;
+    StampRun(Raster, Hints, &Glyph, &Position, 1, QPointF(0, 0), Pixel, LeftGlyphs, LeftPens);
+    return LeftGlyphs.isEmpty();
+}
+
+void TGlyphMasks::StampRun(const TRasterStamp &Raster, QPainter::RenderHints Hints, const quint32 *Glyphs,
+                           const QPointF *Pens, qsizetype Count, QPointF Origin, quint32 Pixel,
+                           QList<quint32> &LeftGlyphs, QList<QPointF> &LeftPens)
+{
     const QTransform &T = Raster.Transform();
+    // Scale starts at 0, so that the first stamp makes the table.
     if (T.m11() != Scale || Hints != MadeWith) {
         Reset(Font);
         Scale = T.m11();
         MadeWith = Hints;
     }
-    if (Glyph < Blank.size() && Blank[Glyph])
-        return true;
-    // As QTransform maps a point under a scale, without the call.
-    const int X = Fixed(T.m11() * Position.x() + T.dx()), Y = Fixed(T.m22() * Position.y() + T.dy());
-    const std::uint64_t Key = (std::uint64_t{Glyph} << 12 | std::uint64_t(X & 63) << 6 | std::uint64_t(Y & 63)) + 1;
-    if (Slots.empty())
-        Reset(Font);
-    std::size_t At = (Key * 0x9E3779B97F4A7C15u) >> 52 & (SlotCount - 1);
-    while (Slots[At].Key != 0 && Slots[At].Key != Key)
-        At = (At + 1) & (SlotCount - 1);
-    if (Slots[At].Key == 0) {
-        if (Masks.size() >= MaskLimit) {
-            Reset(Font);
-            At = (Key * 0x9E3779B97F4A7C15u) >> 52 & (SlotCount - 1);
+    for (qsizetype I = 0; I < Count; ++I) {
+        const quint32 Glyph = Glyphs[I];
+        if (Glyph < Blank.size() && Blank[Glyph])
+            continue;
+        const QPointF Position = Origin + Pens[I];
+        // As QTransform maps a point under a scale, without the call.
+        const int X = Fixed(T.m11() * Position.x() + T.dx()), Y = Fixed(T.m22() * Position.y() + T.dy());
+        const std::uint64_t Key = (std::uint64_t{Glyph} << 12 | std::uint64_t(X & 63) << 6 | std::uint64_t(Y & 63)) + 1;
+        std::size_t At = (Key * 0x9E3779B97F4A7C15u) >> 52 & (SlotCount - 1);
+        while (Slots[At].Key != 0 && Slots[At].Key != Key)
+            At = (At + 1) & (SlotCount - 1);
+        if (Slots[At].Key == 0) {
+            if (Masks.size() >= MaskLimit) {
+                Reset(Font);
+                At = (Key * 0x9E3779B97F4A7C15u) >> 52 & (SlotCount - 1);
+            }
+            Slots[At] = TSlot{Key, static_cast<std::uint32_t>(Masks.size())};
+            Masks.push_back(Render(Glyph, X & 63, Y & 63));
         }
-        Slots[At] = TSlot{Key, static_cast<std::uint32_t>(Masks.size())};
-        Masks.push_back(Render(Glyph, X & 63, Y & 63));
-    }
-    const TMask *Mask = &Masks[Slots[At].Mask];
-    if (!Mask->Stampable)
-        return false;
-    if (Mask->Runs.Runs.empty()) {
-        if (Font.boundingRect(Glyph).isEmpty() && Glyph < BlankLimit) {
+        const TMask &Mask = Masks[Slots[At].Mask];
+        if (!Mask.Stampable) {
+            LeftGlyphs.append(Glyph);
+            LeftPens.append(Position);
+        } else if (!Mask.Runs.Runs.empty())
+            Raster.Fill(QPoint(FloorOf(X), RoundOf(Y)), Mask.Runs, Pixel);
+        else if (Font.boundingRect(Glyph).isEmpty() && Glyph < BlankLimit) {
             Blank.resize(std::max<std::size_t>(Blank.size(), Glyph + 1));
             Blank[Glyph] = true;
         }
-        return true;
     }
-    Raster.Fill(QPoint(FloorOf(X), RoundOf(Y)), Mask->Runs, Pixel);
-    return true;
 }
 
 TGlyphMasks::TMask TGlyphMasks::Render(quint32 Glyph, int PhaseX, int PhaseY) const

@@ -2,6 +2,7 @@
 
 #include "RasterStamp.h"
 
+#include <QList>
 #include <QPainter>
 #include <QPointF>
 #include <QRawFont>
@@ -23,6 +24,10 @@ public:
     // in the opaque Pixel; false when QPainter has to draw it.
     bool Stamp(const TRasterStamp &Raster, QPainter::RenderHints Hints, quint32 Glyph, QPointF Position,
                quint32 Pixel);
+    // The same for Count glyphs placed at Origin + Pens, the glyphs that QPainter has to draw
+    // and their places appended to LeftGlyphs and LeftPens.
+    void StampRun(const TRasterStamp &Raster, QPainter::RenderHints Hints, const quint32 *Glyphs, const QPointF *Pens,
+                  qsizetype Count, QPointF Origin, quint32 Pixel, QList<quint32> &LeftGlyphs, QList<QPointF> &LeftPens);
 
 private:
     struct TMask {

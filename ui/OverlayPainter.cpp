@@ -123,13 +123,6 @@ void TOverlayPainter::Paint(QPainter &Canvas, const QRect &Within) const
 void TOverlayPainter::StampGlyphs(const TRasterStamp &Raster, QPainter::RenderHints Hints, const TTextLine &Line,
                                   TTextLine::TSpan Span, QPointF Origin, QRgb Pixel) const
 {
-    // A line's glyphs are found again at every paint: the chain's lines change every tick in
-    // motion, and keeping what was found for the others cost more than it saved.
-    const quint32 *Glyph = Line.Glyphs().constData();
-    const QPointF *Pen = Line.Pens().constData();
-    for (qsizetype I = Span.First; I < Span.Last; ++I)
-        if (const QPointF At = Origin + Pen[I]; !Masks.Stamp(Raster, Hints, Glyph[I], At, Pixel)) {
-            BatchGlyphs.append(Glyph[I]);
-            BatchPens.append(At);
-        }
+    Masks.StampRun(Raster, Hints, Line.Glyphs().constData() + Span.First, Line.Pens().constData() + Span.First,
+                   Span.Last - Span.First, Origin, Pixel, BatchGlyphs, BatchPens);
 }

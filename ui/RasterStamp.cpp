@@ -24,19 +24,14 @@ bool Whole(qreal V) { return V == std::floor(V); }
 // store; the stores are most of what stamping a glyph costs.
 inline __attribute__((always_inline)) void Span(quint32 *Row, int Length, const quint32 (&Four)[4])
 {
-    switch (Length) {
-    case 1:
-        Row[0] = Four[0];
+    if (Length < 4) {
+        if (Length >= 2) {
+            std::memcpy(Row, Four, 8);
+            if (Length == 3)
+                Row[2] = Four[0];
+        } else if (Length == 1)
+            Row[0] = Four[0];
         return;
-    case 2:
-        std::memcpy(Row, Four, 8);
-        return;
-    case 3:
-        std::memcpy(Row, Four, 8);
-        Row[2] = Four[0];
-        return;
-    default:
-        break;
     }
     int X = 0;
     for (; X + 4 <= Length; X += 4)
