@@ -208,7 +208,8 @@ private slots:
     }
 
     // The overlay font's glyphs are QPainter's whole pixels at these ratios, so the masks stamp
-    // them; each stamped glyph is the one QPainter draws at that place, at every 64th of a pixel.
+    // them; each stamped glyph is the one QPainter draws at that place, at places 5/64 of a
+    // pixel apart across a whole pixel.
     void glyphMaskStampsWhatQPainterDraws_data()
     {
         QTest::addColumn<qreal>("Ratio");
