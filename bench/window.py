@@ -250,10 +250,13 @@ def main():
     # Each ratio is formed within a round, so that a busy moment of the machine weighs on both
     # sides of it; the spread is that of the rounds.
     goals = [
-        ("client + server in motion / white window", "ours, in motion", "white window", "sum", 0.80),
-        ("client + server in motion / tree, 4 boxes", "ours, in motion", "tree, 4 boxes", "sum", 1.15),
-        ("client + server at rest / white window", "ours, at rest", "white window", "sum", 0.50),
-        ("client + server at rest / tree, pointer", "ours, at rest", "tree, pointer", "sum", 1.60),
+        # Against the floors that repaint as much as a tick does and nothing of their own; the
+        # white window stays beside them as a reference, since the four-box floor itself
+        # costs most of what it does.
+        ("client + server in motion / tree, 4 boxes", "ours, in motion", "tree, 4 boxes", "sum", 1.10),
+        ("client + server at rest / tree, pointer", "ours, at rest", "tree, pointer", "sum", 1.40),
+        ("(client + server in motion / white window)", "ours, in motion", "white window", "sum", None),
+        ("(client + server at rest / white window)", "ours, at rest", "white window", "sum", None),
         ("peak RSS / same tree", "ours, in motion", "tree, whole", "rss", 1.02),
         ("start to first frame / same tree", "ours, in motion", "tree, whole", "first_frame_ms", 1.05),
         # What the floors themselves cost beside the white window: a goal against the white

@@ -12,6 +12,13 @@ namespace {
 // ratio, is dropped rather than grown without end.
 constexpr std::size_t ImageLimit = 256;
 
+// The floor of V, within an int's range, without a call for it.
+double Floor(double V)
+{
+    const double T = static_cast<double>(static_cast<long long>(V));
+    return T > V ? T - 1 : T;
+}
+
 // Device pixels from an image's first column to the centre's pixel: the whole disc lies within.
 int Reach(int Radius, qreal Ratio) { return static_cast<int>(std::ceil(Radius * Ratio)); }
 
@@ -36,18 +43,56 @@ QImage Rasterise(int Radius, TColor Color, qreal Ratio, double PhaseX, double Ph
     return Image;
 }
 
+// The opaque pixels of each row, a disc's being one run a row.
+TRuns RowsOf(const QImage &Image)
+{
+    TRuns Rows;
+    for (int Y = 0; Y < Image.height(); ++Y) {
+        const auto *Row = reinterpret_cast<const QRgb *>(Image.constScanLine(Y));
+        int X = 0;
+        while (X < Image.width()) {
+            while (X < Image.width() && qAlpha(Row[X]) == 0)
+                ++X;
+            const int From = X;
+            while (X < Image.width() && qAlpha(Row[X]) != 0)
+                ++X;
+            if (X > From)
+                Rows.Add(Y, From, X);
+        }
+    }
+    return Rows;
+}
+
 }  // namespace
+
+const TDiscSprites::TPhase &TDiscSprites::Place(TPoint Centre, int Radius, TColor Color, qreal Ratio,
+                                                QPoint &TopLeft)
+{
+    const double X = Centre.X * Ratio, Y = Centre.Y * Ratio;
+    const double Left = Floor(X), Top = Floor(Y);
+    const int K = Reach(Radius, Ratio);
+    TopLeft = QPoint(static_cast<int>(Left) - K, static_cast<int>(Top) - K);
+    return PhaseFor(Radius, Color, Ratio, X - Left, Y - Top);
+}
 
 void TDiscSprites::Stamp(QPainter &DeviceCanvas, TPoint Centre, int Radius, TColor Color, qreal DevicePixelRatio)
 {
-    const double X = Centre.X * DevicePixelRatio, Y = Centre.Y * DevicePixelRatio;
-    const double Left = std::floor(X), Top = std::floor(Y);
-    const int K = Reach(Radius, DevicePixelRatio);
-    DeviceCanvas.drawImage(QPoint(static_cast<int>(Left) - K, static_cast<int>(Top) - K),
-                           ImageFor(Radius, Color, DevicePixelRatio, X - Left, Y - Top));
+    QPoint TopLeft;
+    const TPhase &Phase = Place(Centre, Radius, Color, DevicePixelRatio, TopLeft);
+    DeviceCanvas.drawImage(TopLeft, Phase.Image);
 }
 
-const QImage &TDiscSprites::ImageFor(int Radius, TColor Color, qreal Ratio, double PhaseX, double PhaseY)
+void TDiscSprites::Stamp(const TRasterStamp &Raster, TPoint Centre, int Radius, TColor Color, qreal DevicePixelRatio)
+{
+    QPoint TopLeft;
+    const TPhase &Phase = Place(Centre, Radius, Color, DevicePixelRatio, TopLeft);
+    const QTransform &T = Raster.Transform();
+    // The image's pixels are opaque ink or transparent: drawn source over, the ink is all that changes.
+    Raster.Fill(TopLeft + QPoint(static_cast<int>(T.dx()), static_cast<int>(T.dy())), Phase.Rows,
+                ToQColor(Color).rgba());
+}
+
+const TDiscSprites::TPhase &TDiscSprites::PhaseFor(int Radius, TColor Color, qreal Ratio, double PhaseX, double PhaseY)
 {
     auto Disc = Discs.begin();
     while (Disc != Discs.end() && !(Disc->Radius == Radius && Disc->Color == Color && Disc->Ratio == Ratio))
@@ -55,7 +100,7 @@ const QImage &TDiscSprites::ImageFor(int Radius, TColor Color, qreal Ratio, doub
     if (Disc != Discs.end())
         for (const TPhase &P : Disc->Phases)
             if (P.X == PhaseX && P.Y == PhaseY)
-                return P.Image;
+                return P;
     if (ImageCount >= ImageLimit) {
         Discs.clear();
         ImageCount = 0;
@@ -66,6 +111,8 @@ const QImage &TDiscSprites::ImageFor(int Radius, TColor Color, qreal Ratio, doub
         Disc = Discs.end() - 1;
     }
     ++ImageCount;
-    Disc->Phases.push_back(TPhase{PhaseX, PhaseY, Rasterise(Radius, Color, Ratio, PhaseX, PhaseY)});
-    return Disc->Phases.back().Image;
+    TPhase Made{PhaseX, PhaseY, Rasterise(Radius, Color, Ratio, PhaseX, PhaseY), {}};
+    Made.Rows = RowsOf(Made.Image);
+    Disc->Phases.push_back(std::move(Made));
+    return Disc->Phases.back();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RasterStamp.h"
 #include "Types.h"
 
 #include <QImage>
@@ -21,11 +22,15 @@ public:
     // Stamps the disc of Radius pixels round Centre, in the surface's pixels, on a canvas that
     // draws in device pixels, the surface having DevicePixelRatio device pixels a pixel.
     void Stamp(QPainter &DeviceCanvas, TPoint Centre, int Radius, TColor Color, qreal DevicePixelRatio);
+    // The same disc written straight into a raster image whose transform scales by
+    // DevicePixelRatio: the pixels QPainter draws from the same image.
+    void Stamp(const TRasterStamp &Raster, TPoint Centre, int Radius, TColor Color, qreal DevicePixelRatio);
 
 private:
     struct TPhase {
         double X, Y;
         QImage Image;
+        TRuns Rows;  // the image's disc pixels, one run a row, from its top-left corner
     };
     struct TDisc {
         int Radius;
@@ -33,7 +38,9 @@ private:
         qreal Ratio;
         std::vector<TPhase> Phases;
     };
-    const QImage &ImageFor(int Radius, TColor Color, qreal Ratio, double PhaseX, double PhaseY);
+    const TPhase &PhaseFor(int Radius, TColor Color, qreal Ratio, double PhaseX, double PhaseY);
+    // The phase of the disc round Centre, and where its image's top-left corner lies on the device grid.
+    const TPhase &Place(TPoint Centre, int Radius, TColor Color, qreal Ratio, QPoint &TopLeft);
 
     std::vector<TDisc> Discs;
     std::size_t ImageCount = 0;

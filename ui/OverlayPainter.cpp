@@ -1,6 +1,7 @@
 #include "OverlayPainter.h"
 
 #include "Layout.h"
+#include "RasterStamp.h"
 #include "ToQColor.h"
 
 #include <QFontMetrics>
@@ -38,6 +39,7 @@ void TOverlayPainter::Lay(const TOverlayInput &In, const QFont &Font)
     if (!Glyphs.Font().isValid() || Font != Face) {
         Face = Font;
         Glyphs.Load(QRawFont::fromFont(Font));
+        Masks.Reset(Glyphs.Font());
         const QFontMetrics Metrics(Font);
         Ascent = Metrics.ascent();
         Height = Metrics.height();
@@ -63,6 +65,7 @@ void TOverlayPainter::Paint(QPainter &Canvas, const QRect &Within) const
     // Lines of one colour are drawn together, in their order; glyphs in one colour come out
     // the same in any order, so lines that overlap still show as drawn one after the other.
     const QColor *Ink = nullptr;
+    const std::optional<TRasterStamp> Raster = TRasterStamp::Of(Canvas, Within);
     auto Flush = [&] {
         if (BatchGlyphs.isEmpty())
             return;
@@ -81,6 +84,10 @@ void TOverlayPainter::Paint(QPainter &Canvas, const QRect &Within) const
         Ink = &Line->Colour();
         // Where drawing the line alone at its baseline would put each glyph.
         const QPointF Origin(Line->TopLeft().x(), Line->TopLeft().y() + Ascent);
+        if (Raster && Ink->alpha() == 255) {
+            StampGlyphs(*Raster, Canvas.renderHints(), *Line, Span, Origin, Ink->rgba());
+            continue;
+        }
         const qsizetype At = BatchGlyphs.size(), Count = Span.Last - Span.First;
         BatchGlyphs.resize(At + Count);
         BatchPens.resize(At + Count);
@@ -89,4 +96,11 @@ void TOverlayPainter::Paint(QPainter &Canvas, const QRect &Within) const
                        BatchPens.data() + At, [&](const QPointF &Pen) { return Origin + Pen; });
     }
     Flush();
+}
+
+void TOverlayPainter::StampGlyphs(const TRasterStamp &Raster, QPainter::RenderHints Hints, const TTextLine &Line,
+                                  TTextLine::TSpan Span, QPointF Origin, QRgb Pixel) const
+{
+    Masks.StampRun(Raster, Hints, Line.Glyphs().constData() + Span.First, Line.Pens().constData() + Span.First,
+                   Span.Last - Span.First, Origin, Pixel, BatchGlyphs, BatchPens);
 }

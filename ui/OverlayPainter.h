@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GlyphMasks.h"
 #include "GlyphTable.h"
 #include "OverlayText.h"
 #include "TextLine.h"
@@ -14,7 +15,6 @@
 #include <cstddef>
 #include <span>
 
-class QPainter;
 
 // The three text overlays, drawn in the canvas's font over the scene. Holds only the lines it
 // reuses from paint to paint.
@@ -39,8 +39,15 @@ public:
     }
 
 private:
+    // Writes the Span of Line's glyphs, its pens from Origin, straight into Raster where their
+    // masks can; the rest go to the batch for QPainter to draw.
+    void StampGlyphs(const TRasterStamp &Raster, QPainter::RenderHints Hints, const TTextLine &Line,
+                     TTextLine::TSpan Span, QPointF Origin, QRgb Pixel) const;
+
     QFont Face;
     TGlyphTable Glyphs;
+    // Made as the lines are painted: one per glyph and sub-pixel place met.
+    mutable TGlyphMasks Masks;
     int Ascent = 0;
     int Height = 0;
     TOverlayTexts Texts;

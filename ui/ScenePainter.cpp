@@ -1,6 +1,7 @@
 #include "ScenePainter.h"
 
 #include "DiscSprites.h"
+#include "RasterStamp.h"
 #include "ToQColor.h"
 
 #include <QPainter>
@@ -66,6 +67,14 @@ void DrawDiscs(QPainter &Canvas, const std::array<TChaser, ChaserCount> &Chain, 
     if (!Any)
         return;
     const qreal Ratio = Canvas.device() ? Canvas.device()->devicePixelRatioF() : 1.0;
+    if (const auto Raster = TRasterStamp::Of(Canvas, Within); Raster && Raster->Transform().m11() == Ratio) {
+        for (int K = ChaserCount - 1; K >= 0; --K) {
+            const TChaser &C = Chain[K];
+            if (Meets(DiscBox(C, K), Within))
+                Discs.Stamp(*Raster, TPoint{C.X, C.Y}, DiscRadius(K), C.Color, Ratio);
+        }
+        return;
+    }
     Canvas.save();
     // The discs are placed on the device grid itself, which a pixel's grid misses at fractional ratios.
     Canvas.setWorldTransform(QTransform::fromScale(1 / Ratio, 1 / Ratio), true);

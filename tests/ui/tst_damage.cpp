@@ -114,9 +114,9 @@ TLineShown LineAt(const QRect &Box, std::vector<quint32> Glyphs, std::uint64_t R
 
 }  // namespace
 
-// Run at device pixel ratios 1, 1.5 and 2 (QT_SCALE_FACTOR): one window repaints what each
-// tick changes, the other, showing the same scene and settings, repaints whole; after every
-// tick their screens must agree.
+// Run at device pixel ratios 1, 1.25, 1.5, 1.75 and 2 (QT_SCALE_FACTOR): one window repaints
+// what each tick changes, the other, showing the same scene and settings, repaints whole;
+// after every tick their screens must agree, and agree with QPainter drawing it all.
 class TestDamage : public QObject {
     Q_OBJECT
 
@@ -200,7 +200,10 @@ private slots:
             S.Before();
             for (int I = 0; I < S.Ticks; ++I) {
                 tick();
-                const QString Difference = FirstDifference(OnScreen(*Damaged), WholeRepaint());
+                const QImage Screen = OnScreen(*Damaged);
+                QString Difference = FirstDifference(Screen, WholeRepaint());
+                if (Difference.isEmpty())
+                    Difference = DrawnByQPainter(Screen);
                 if (!Difference.isEmpty())
                     QFAIL(qPrintable(QStringLiteral("%1, tick %2: %3").arg(QLatin1String(S.Name)).arg(I).arg(Difference)));
                 const QRegion &Region = Damaged->LastTickRegion();
@@ -443,6 +446,29 @@ private:
         ScriptClock::Now = Now;
         ScriptClock::Step = Step;
         return OnScreen(*Whole);
+    }
+
+    // Where the screen's paint box, outside the panel, differs from the whole window's paint
+    // box drawn by QPainter alone, into a format that the discs and glyphs are not stamped into.
+    QString DrawnByQPainter(const QImage &Screen)
+    {
+        const qreal Ratio = Whole->devicePixelRatioF();
+        QImage Drawn(Whole->PBFrame->size() * Ratio, QImage::Format_ARGB32);
+        Drawn.setDevicePixelRatio(Ratio);
+        const std::uint32_t Now = ScriptClock::Now, Step = ScriptClock::Step;
+        ScriptClock::Now = Now - Step;
+        ScriptClock::Step = 0;
+        Whole->PBFrame->render(&Drawn);
+        ScriptClock::Now = Now;
+        ScriptClock::Step = Step;
+        const QRect Panel = Whole->Panel1->geometry();
+        const QRect Covered(QPoint(qFloor(Panel.left() * Ratio) - 1, qFloor(Panel.top() * Ratio) - 1),
+                            QPoint(qCeil((Panel.right() + 1) * Ratio) + 1, qCeil((Panel.bottom() + 1) * Ratio) + 1));
+        for (int Y = 0; Y < std::min(Screen.height(), Drawn.height()); ++Y)
+            for (int X = 0; X < std::min(Screen.width(), Drawn.width()); ++X)
+                if (!Covered.contains(X, Y) && At(Screen, X, Y) != At(Drawn, X, Y))
+                    return QStringLiteral("device pixel %1, %2 not QPainter's").arg(X).arg(Y);
+        return {};
     }
 
     void Both(const std::function<void(TFAnim &)> &Change)
