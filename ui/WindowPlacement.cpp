@@ -8,23 +8,26 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
 #include <climits>
+#include <fstream>
+#include <string>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
 constexpr int SnapDistance = 10;
-// How often the pointer's buttons are looked at while a window manager's own move may have
-// refused or misplaced a snap.
+// How often the pointer's buttons are looked at while the user may still be moving the window.
 constexpr int ReleasePollMs = 50;
-constexpr Qt::WindowStates Sized = Qt::WindowMaximized | Qt::WindowFullScreen;
+// How far from where it was sent a window manager may land the window's own move, a border's
+// width or an invisible frame's; a landing further off is a move of someone else's.
+constexpr int LandingReach = 3 * SnapDistance;
+// Longer than any window manager takes to place a move on a loaded machine.
+constexpr int LandingWaitMs = 2000;
 
 }  // namespace
 
-TWindowPlacement::TWindowPlacement(QWidget &Window, QSize OuterGuess) : Window(Window), OuterGuess(OuterGuess)
+TWindowPlacement::TWindowPlacement(QWidget &Window, QSize OuterGuess)
+    : Window(Window), OuterGuess(OuterGuess), Corner(CornerOfCommandLine())
 {
     SnapLater.setSingleShot(true);
     SnapLater.setInterval(0);
@@ -34,6 +37,9 @@ TWindowPlacement::TWindowPlacement(QWidget &Window, QSize OuterGuess) : Window(W
     connect(&FitLater, &QTimer::timeout, this, &TWindowPlacement::FitToDesktop);
     ReleaseWatch.setInterval(ReleasePollMs);
     connect(&ReleaseWatch, &QTimer::timeout, this, &TWindowPlacement::SnapOnceReleased);
+    LandingWatch.setSingleShot(true);
+    LandingWatch.setInterval(LandingWaitMs);
+    connect(&LandingWatch, &QTimer::timeout, this, [this] { Landing.reset(); });
 }
 
 void TWindowPlacement::Start()
@@ -54,8 +60,17 @@ void TWindowPlacement::Shown()
         return;
     Centred = true;
     GuessedAt = CentreOnScreen();
-    CentreGuessed = !FrameKnown();
     SizeWhenCentred = Window.size();
+    if (FrameKnown())
+        Moves.CentringDone();
+}
+
+std::vector<QRect> TWindowPlacement::WorkAreas()
+{
+    std::vector<QRect> Areas;
+    for (const QScreen *Screen : QGuiApplication::screens())
+        Areas.push_back(Screen->availableGeometry());
+    return Areas;
 }
 
 void TWindowPlacement::Placed()
@@ -77,13 +92,24 @@ void TWindowPlacement::Placed()
     }
     if (Window.windowState() != Qt::WindowNoState)
         return;
-    // Until the window manager has told the frame, the centring's guess stands in for it.
-    const QRect Outer = FrameKnown() ? Frame() : QRect(Frame().topLeft(), Frame().size().expandedTo(OuterGuess));
-    std::vector<QRect> Areas;
-    for (const QScreen *Screen : QGuiApplication::screens())
-        Areas.push_back(Screen->availableGeometry());
-    if (const auto To = BroughtBackOnScreen(Outer, Areas))
+    // Until the window manager has told the frame, the centring's guess stands in for it;
+    // without one, the window is its own frame.
+    const QSize Outer = FrameKnown() || !WindowManagerRuns() ? Frame().size() : Frame().size().expandedTo(OuterGuess);
+    if (Corner && On != nullptr)
+        MoveFrameTo(CornerPlaceOn(*Corner, On->geometry(), Outer));
+    if (const auto To = BroughtBackOnScreen(QRect(Frame().topLeft(), Outer), WorkAreas()))
         MoveFrameTo(*To);
+}
+
+std::optional<TCornerPlace> TWindowPlacement::CornerOfCommandLine()
+{
+    // The toolkit takes -geometry off the arguments it hands on, and counts a place from the
+    // right or bottom to the client area's edge: the process's own command line still has it.
+    std::ifstream Read("/proc/self/cmdline", std::ios::binary);
+    std::vector<std::string> Arguments;
+    for (std::string Argument; std::getline(Read, Argument, '\0');)
+        Arguments.push_back(Argument);
+    return CornerPlaceIn(Arguments);
 }
 
 void TWindowPlacement::StateChanged(Qt::WindowStates From)
@@ -119,18 +145,15 @@ void TWindowPlacement::ReadStates()
     Moves.StateChanged(Dropped ? Known : Known & ~Sized, State(), CoversWorkArea());
 }
 
-bool TWindowPlacement::Resized()
+void TWindowPlacement::Resized()
 {
     Moves.Resized(Window.pos());
-    // Maximised and full screen, the size is the window manager's.
-    if (State() != Qt::WindowNoState)
-        return true;
-    // Where no window manager holds the size to its bounds, the window does it itself.
+    // Maximised and full screen, the size is the window manager's; where no window manager
+    // holds the size to its bounds, the window does it itself.
     const QSize Bounded = Window.size().boundedTo(Window.maximumSize()).expandedTo(Window.minimumSize());
-    if (Bounded == Window.size())
-        return true;
-    Window.resize(Bounded);
-    return false;
+    Holding = State() == Qt::WindowNoState && Bounded != Window.size();
+    if (Holding)
+        Window.resize(Bounded);
 }
 
 QRect TWindowPlacement::Frame() const
@@ -175,64 +198,101 @@ QPoint TWindowPlacement::CentreOnScreen()
 
 void TWindowPlacement::NativeEvent(const QByteArray &EventType, void *Message)
 {
+    const TPropertyChange Change = PropertyChangeIn(EventType, Message);
     // A window manager that takes the last state off a window may delete the property rather
     // than empty it, which the toolkit does not read as a change: the window then reads it
     // itself, once the toolkit has had its turn at the event.
-    if (EventType == "xcb_generic_event_t" &&
-        (static_cast<const xcb_generic_event_t *>(Message)->response_type & ~0x80) == XCB_PROPERTY_NOTIFY &&
-        IsStateProperty(static_cast<const xcb_property_notify_event_t *>(Message)->atom))
+    if (Change == TPropertyChange::States)
         QTimer::singleShot(0, this, &TWindowPlacement::ReadStates);
     // The window manager tells the frame's extents in a property of the window, which the
     // toolkit reads but does not announce: looked at once the toolkit has read the property.
-    if (CentreGuessed && EventType == "xcb_generic_event_t" &&
-        (static_cast<const xcb_generic_event_t *>(Message)->response_type & ~0x80) == XCB_PROPERTY_NOTIFY)
+    if (Change != TPropertyChange::None && Moves.Phase() == TSnapGate::TPhase::Centring)
         QTimer::singleShot(0, this, &TWindowPlacement::CentreOnceFrameKnown);
 }
 
 void TWindowPlacement::CentreOnceFrameKnown()
 {
-    if (!CentreGuessed)
+    if (Moves.Phase() != TSnapGate::TPhase::Centring || !Centred)
         return;
     // Once the window manager has resized the window (maximised it, say), the centring is its.
     if (Window.size() != SizeWhenCentred || Window.windowState() != Qt::WindowNoState) {
-        CentreGuessed = false;
+        Moves.CentringDone();
         return;
     }
     if (!FrameKnown())
         return;
-    CentreGuessed = false;
+    Moves.CentringDone();
     // The guess put the client area or, as some window managers read it, the frame there;
-    // anywhere else the window has been moved since, and stays.
-    if (Window.geometry().topLeft() == GuessedAt || Frame().topLeft() == GuessedAt)
+    // anywhere else the window has been moved since (by the command line, say), and stays,
+    // unless the real frame leaves it mostly off the screens.
+    if (Window.geometry().topLeft() == GuessedAt || Frame().topLeft() == GuessedAt) {
         CentreOnScreen();
-    else
-        // Placed elsewhere (by the command line, say) against a guess of the frame: the real
-        // one may leave it mostly off the screens.
-        FitLater.start();
+        return;
+    }
+    if (const QScreen *On = Window.screen(); Corner && On != nullptr)
+        MoveFrameTo(CornerPlaceOn(*Corner, On->geometry(), Frame().size()));
+    FitLater.start();
 }
 
 void TWindowPlacement::MoveFrameTo(const QPoint &To)
 {
     // A snap still to come would read the window where the toolkit guesses it is going, not
-    // where the window manager puts it; this move's own event brings the next.
+    // where the window manager puts it.
     SnapLater.stop();
-    // Not move(): right after the window manager has told the frame's extents, the widget
-    // still places its client area where the frame should go.
-    if (QWindow *Handle = Window.windowHandle())
-        Handle->setFramePosition(To);
-    else
+    QWindow *Handle = Window.windowHandle();
+    if (Handle == nullptr) {
         Window.move(To);
+        return;
+    }
+    if (Frame().topLeft() == To && !Landing)
+        return;
+    // Only a landing against the real frame tells how this window manager places a frame.
+    Landing = FrameKnown() ? std::optional<TLanding>(TLanding{To}) : std::nullopt;
+    if (Landing)
+        LandingWatch.start();
+    SendFrameTo(To);
+}
+
+void TWindowPlacement::SendFrameTo(const QPoint &To)
+{
+    // The frame's place, never the client's: one gravity for the window's whole life.
+    if (QWindow *Handle = Window.windowHandle())
+        Handle->setFramePosition(To - LandingError);
+}
+
+bool TWindowPlacement::OwnMoveLanded()
+{
+    if (!Landing)
+        return false;
+    const QPoint Off = Frame().topLeft() - Landing->Target;
+    if (std::abs(Off.x()) > LandingReach || std::abs(Off.y()) > LandingReach) {
+        Landing.reset();
+        return false;
+    }
+    if (Off.isNull() || Landing->Corrected) {
+        Landing.reset();
+        LandingWatch.stop();
+        return true;
+    }
+    // Sent once more where this window manager lands it exactly, and never snapped again.
+    LandingError += Off;
+    Landing->Corrected = true;
+    LandingWatch.start();
+    SendFrameTo(Landing->Target);
+    return true;
 }
 
 void TWindowPlacement::Moved()
 {
     if (!Window.isVisible())
         return;
-    if (CentreGuessed) {
+    if (OwnMoveLanded())
+        return;
+    if (Moves.Phase() == TSnapGate::TPhase::Centring) {
         CentreOnceFrameKnown();
         // The centring's own move is not snapped; a window manager without frames never
         // tells any, and its windows snap all the same.
-        if (!CentreGuessed)
+        if (Moves.Phase() != TSnapGate::TPhase::Centring)
             return;
     }
     if (!Moves.MoveSnaps(Window.pos()))
@@ -261,17 +321,17 @@ void TWindowPlacement::SnapToScreen()
     const QScreen *On = ScreenOf(Outer);
     if (On == nullptr)
         return;
-    // While the window manager moves the window itself, it may refuse the snap or place it
-    // otherwise; once the button is up, the window is looked at again.
-    if (PointerButtonHeld())
-        ReleaseWatch.start();
     const QPoint To = SnapToEdges(Outer, On->availableGeometry(), SnapDistance);
     if (To == Outer.topLeft())
         return;
-    SnapLater.stop();
-    // The client area's place, not the frame's: a window manager whose frame has borders it
-    // does not draw counts them in where it is told the frame's place, but not the client's.
-    Handle->setPosition(To + (Window.geometry().topLeft() - Outer.topLeft()));
+    // While the user still holds the window, the window manager places it by the pointer:
+    // the snap waits until the button is let go, and is sent once.
+    if (PointerButtonHeld()) {
+        Moves.HeldNearEdge();
+        ReleaseWatch.start();
+        return;
+    }
+    MoveFrameTo(To);
 }
 
 void TWindowPlacement::SnapOnceReleased()
@@ -279,6 +339,7 @@ void TWindowPlacement::SnapOnceReleased()
     if (PointerButtonHeld())
         return;
     ReleaseWatch.stop();
+    Moves.Released();
     SnapToScreen();
 }
 
@@ -297,19 +358,16 @@ void TWindowPlacement::ScreensChanged()
 void TWindowPlacement::FitToDesktop()
 {
     // The window can grow to what all screens together show, and no further: that bounds
-    // the backing store and every image drawn at device resolution.
+    // the backing store and every image drawn at device resolution. Whole screens, not their
+    // work areas: a full-screen window covers the panels.
     QRect Desktop;
-    std::vector<QRect> Areas;
-    for (const QScreen *Screen : QGuiApplication::screens()) {
-        // Whole screens, not their work areas: a full-screen window covers the panels.
+    for (const QScreen *Screen : QGuiApplication::screens())
         Desktop |= Screen->geometry();
-        Areas.push_back(Screen->availableGeometry());
-    }
     if (Desktop.isEmpty())
         return;
     Window.setMaximumSize(Desktop.size());
     if (!Window.isVisible() || State() != Qt::WindowNoState || Moves.Settling())
         return;
-    if (const auto To = BroughtBackOnScreen(Frame(), Areas))
+    if (const auto To = BroughtBackOnScreen(Frame(), WorkAreas()))
         MoveFrameTo(*To);
 }

@@ -2,6 +2,7 @@
 
 #include "XcbLink.h"
 
+#include <QByteArray>
 #include <QWindow>
 
 #include <algorithm>
@@ -30,10 +31,16 @@ xcb_atom_t StateAtom(xcb_connection_t *C)
 
 }  // namespace
 
-bool IsStateProperty(std::uint32_t Atom)
+TPropertyChange PropertyChangeIn(const QByteArray &EventType, const void *Message)
 {
+    if (EventType != "xcb_generic_event_t")
+        return TPropertyChange::None;
+    const auto *Event = static_cast<const xcb_generic_event_t *>(Message);
+    if ((Event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
+        return TPropertyChange::None;
     xcb_connection_t *C = XcbConnection();
-    return C != nullptr && Atom == StateAtom(C);
+    const xcb_atom_t Changed = static_cast<const xcb_property_notify_event_t *>(Message)->atom;
+    return C != nullptr && Changed == StateAtom(C) ? TPropertyChange::States : TPropertyChange::Other;
 }
 
 std::optional<TServerWindow> ReadServerWindow(const QWindow &Window)
@@ -63,6 +70,19 @@ std::optional<TServerWindow> ReadServerWindow(const QWindow &Window)
         });
     }
     return Read;
+}
+
+bool WindowManagerRuns()
+{
+    xcb_connection_t *C = XcbConnection();
+    if (C == nullptr)
+        return false;
+    const xcb_screen_t *Screen = xcb_setup_roots_iterator(xcb_get_setup(C)).data;
+    if (Screen == nullptr)
+        return false;
+    const TXcbReply<xcb_get_property_reply_t> Check(xcb_get_property_reply(
+        C, xcb_get_property(C, 0, Screen->root, Atom(C, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr));
+    return Check != nullptr && xcb_get_property_value_length(Check.get()) == 4;
 }
 
 bool PointerButtonHeld()

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+class QByteArray;
 class QWindow;
 
 // What the X server holds now for a top-level window, read with a round trip rather than
@@ -17,8 +18,19 @@ struct TServerWindow {
     QSize Size;
 };
 
-// Whether Atom names the property in which the window manager keeps a window's states.
-bool IsStateProperty(std::uint32_t Atom);
+// What a native event of the toolkit's tells of a window's properties.
+enum class TPropertyChange {
+    None,
+    // The property in which the window manager keeps a window's states.
+    States,
+    // Any other (the frame's extents among them).
+    Other,
+};
+TPropertyChange PropertyChangeIn(const QByteArray &EventType, const void *Message);
+
+// Whether a window manager says it runs on the screen, as the window manager specification
+// has it do. False off X11.
+bool WindowManagerRuns();
 
 // Nothing where the window is not an X11 window yet.
 std::optional<TServerWindow> ReadServerWindow(const QWindow &Window);

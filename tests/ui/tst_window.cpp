@@ -441,6 +441,7 @@ private slots:
     {
         QFETCH(std::vector<TMoveStep>, Steps);
         TSnapGate Gate;
+        Gate.CentringDone();
         for (std::size_t I = 0; I < Steps.size(); ++I) {
             const TMoveStep &Step = Steps[I];
             if (Step.Kind == TMoveStep::State)

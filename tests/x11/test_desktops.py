@@ -1,8 +1,11 @@
-"""The built program under one of the window managers people run (ZELGO_WM), with or without a
-panel along an edge (ZELGO_PANEL: none, top or bottom): real drags on the title bar and moves
-asked of the window manager snap the frame to the work area before and after every change of
-state; maximise and restore both ways, full screen and back, minimise and back hold; no title
-bar ends under the panel or above the screen."""
+"""The built program under one of the window managers people run (ZELGO_WM, or none), with or
+without a panel along an edge (ZELGO_PANEL: none, top or bottom): real drags on the title bar
+and moves asked of the window manager snap the frame to the work area before and after every
+change of state, and a drag or move that ends further from the edges leaves the frame exactly
+where it ended; the whole frame (both axes and size) is judged after every step, and every
+step counts the moves the program sends: a snap is one and its resend, never a stream.
+Maximise and restore both ways, full screen and back, minimise and back hold; -geometry keeps
+its place; no title bar ends under the panel or above the screen."""
 
 import os
 import sys
@@ -22,16 +25,28 @@ MAXIMISED = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}
 FULL_SCREEN = "_NET_WM_STATE_FULLSCREEN"
 # Longer than any window manager's double-click time.
 CLICK_GAP = 0.8
+# Moves a snap may send: the snap, and its resend where the window manager landed it off.
+SNAP_MOVES = 2
 # fluxbox shades a window on a double click on its title bar; icewm with a panel along the
 # bottom takes no double click on a maximised window's title, a plain client's neither.
-DOUBLE_CLICK_MAXIMISES = WM != "fluxbox" and not (WM == "icewm" and PANEL == "bottom")
+DOUBLE_CLICK_MAXIMISES = WM not in ("fluxbox", "wmaker", "bspwm") and not (WM == "icewm" and PANEL == "bottom")
+# Window Maker shades on a double click too. bspwm draws no title bar: its floating windows are
+# moved by asking; it has no maximised state either.
+DRAGS = WM != "bspwm"
+MAXIMISES = WM != "bspwm"
 # fluxbox with a panel, and icewm with one along the bottom, let no window be dragged once it
 # has been full screen, a plain client neither: the window is moved by asking instead.
 DRAGS_AFTER_FULL_SCREEN = not (WM == "fluxbox" and PANEL != "none" or WM == "icewm" and PANEL == "bottom")
 
 
-class DesktopsTest(DesktopTestCase):
-    WINDOW_MANAGER = WM
+# Window managers that draw no frame of their own round a window.
+FRAMELESS = {"none", "bspwm"}
+
+
+class PanelledDesktop(DesktopTestCase):
+    """The window manager, and the panel when there is one."""
+
+    WINDOW_MANAGER = WM if WM != "none" else None
 
     @classmethod
     def setUpClass(cls):
@@ -46,14 +61,20 @@ class DesktopsTest(DesktopTestCase):
             cls.panel.stop()
         super().tearDownClass()
 
+
+@unittest.skipIf(WM == "none", "drags and moves need a window manager")
+class DesktopsTest(PanelledDesktop):
     def setUp(self):
         self.released = 0.0
         self.server.move_pointer(5, 5)
-        self.app = Program(self.server, BINARY)
-        self.assertTrue(wait_until(lambda: self.app.frame_extents() != (0, 0, 0, 0)), "%s gave no frame" % WM)
+        self.app = Program(self.server, BINARY, traced=True)
+        if WM not in FRAMELESS:
+            self.assertTrue(wait_until(lambda: self.app.frame_extents() != (0, 0, 0, 0)), "%s gave no frame" % WM)
         # Placed once the window manager has told the frame: what a person meets is the
-        # settled window.
-        wait_until(self.app.frame_centred)
+        # settled window, centred, in its own size.
+        self.assertTrue(wait_until(self.app.frame_centred), "%s: frame at %s" % (WM, self.app.frame()))
+        self.size = self.app.frame()[2:]
+        self.moves = self.app.configure_requests()
 
     def tearDown(self):
         self.assertTrue(self.app.alive(), self.app.output())
@@ -62,6 +83,10 @@ class DesktopsTest(DesktopTestCase):
     # What a person does.
 
     def move_frame(self, x, y, snapped):
+        if WM == "bspwm":
+            # A plain request: the window asks for north-west gravity, and has no frame.
+            self.server.run("xdotool", "windowmove", self.app.window, str(x), str(y))
+            return
         if WM != "fluxbox":
             self.app.move_frame(x, y)
             return
@@ -147,11 +172,23 @@ class DesktopsTest(DesktopTestCase):
         return [((left + 6, 300), (left, 300)), ((400, top + 4), (400, top)),
                 ((right - 5, 300), (right, 300)), ((300, bottom - 7), (300, bottom))]
 
-    def assert_frame_at(self, place, what):
-        self.assertTrue(wait_until(lambda: self.app.frame()[:2] == place),
-                        "%s under %s: frame at %s, not %s" % (what, WM, self.app.frame(), place))
+    def assert_frame_at(self, place, what, most_moves=0):
+        """The whole frame, in its own size, at place; and no more than most_moves moves sent
+        by the program since the last step."""
+        whole = tuple(place) + tuple(self.size)
+        self.assertTrue(wait_until(lambda: self.app.frame() == whole),
+                        "%s under %s: frame at %s, not %s" % (what, WM, self.app.frame(), whole))
+        self.assert_moves(most_moves, what)
+
+    def assert_moves(self, most, what):
+        # Counted from the last step on: a stream of moves set off by a snap goes on meanwhile.
+        moves = self.app.configure_requests()
+        self.assertLessEqual(moves - self.moves, most, "%s under %s: %d moves sent" % (what, WM, moves - self.moves))
+        self.moves = moves
 
     def assert_snaps(self, what, edge=0, how="drag"):
+        how = how if DRAGS else "move"
+        self.assert_moves(0, what + ", before")
         put, snapped = self.near_edges()[edge]
         if how == "drag":
             # A drag ends where the pointer let the frame go; along the edge, that is where
@@ -160,8 +197,38 @@ class DesktopsTest(DesktopTestCase):
             snapped = (snapped[0], at[1]) if edge in (0, 2) else (at[0], snapped[1])
         else:
             self.move_frame(*put, snapped)
-        self.assert_frame_at(snapped, "%s, %s" % (what, how))
+        self.assert_frame_at(snapped, "%s, %s" % (what, how), SNAP_MOVES)
         self.assert_title_on_the_work_area()
+
+    def assert_stays(self, what, edge=0, how="drag"):
+        """A drag or move that ends 30 pixels from an edge leaves the frame exactly there."""
+        how = how if DRAGS else "move"
+        self.assert_moves(0, what + ", before")
+        left, top, width, height = self.area
+        w, h = self.size
+        put = [(left + 30, 300), (400, top + 30), (left + width - w - 30, 300), (300, top + height - h - 30)][edge]
+        if how == "drag":
+            at = self.drag_frame(*put)[:2]
+        else:
+            self.move_frame(*put, put)
+            at = put
+        self.assert_frame_at(at, "%s, %s, not near an edge" % (what, how))
+
+    def move_back(self, what):
+        """Moved back to the middle of the work area by asking the window manager."""
+        left, top, width, height = self.area
+        w, h = self.size
+        to = (left + (width - w) // 2, top + (height - h) // 2)
+        self.move_frame(*to, to)
+        self.assert_frame_at(to, what + ", moved back")
+
+    def assert_sequence(self, what, edge, how="drag"):
+        """A snap, a move back, a drag that must not snap, one that must."""
+        self.assert_snaps(what, edge, how)
+        self.move_back(what)
+        self.assert_stays(what, (edge + 1) % 4, how)
+        self.assert_stays(what, (edge + 2) % 4, "move")
+        self.assert_snaps(what, (edge + 3) % 4, how)
 
     def assert_title_on_the_work_area(self):
         left, top, width, height = self.area
@@ -205,14 +272,15 @@ class DesktopsTest(DesktopTestCase):
     def test_moves_snap_to_every_edge_of_the_work_area(self):
         for edge in range(4):
             with self.subTest(edge=edge):
-                self.assert_snaps("a drag", edge)
-                self.assert_snaps("a move", (edge + 1) % 4, how="move")
+                self.assert_sequence("drags", edge)
+                self.assert_sequence("moves", (edge + 1) % 4, how="move")
 
+    @unittest.skipUnless(MAXIMISES, "no maximised state")
     def test_maximise_and_restore_then_moves_snap(self):
         ways = ["wmctrl"] + (["double click"] if DOUBLE_CLICK_MAXIMISES else [])
         for way in ways:
             with self.subTest(way=way):
-                self.assert_snaps("before maximising", 0)
+                self.assert_sequence("before maximising", 0)
                 before = self.app.frame()[:2]
                 for _ in range(2):
                     self.toggle("maximized_vert", "maximized_horz") if way == "wmctrl" else self.double_click_title()
@@ -220,27 +288,63 @@ class DesktopsTest(DesktopTestCase):
                     self.toggle("maximized_vert", "maximized_horz") if way == "wmctrl" else self.double_click_title()
                     self.assert_normal("restored by " + way)
                     self.assert_frame_at(before, "restored by " + way)
-                self.assert_snaps("after restoring by " + way, 1)
-                self.assert_snaps("after restoring by " + way, 2, how="move")
+                self.assert_sequence("after restoring by " + way, 1)
+                self.assert_sequence("after restoring by " + way, 2, how="move")
 
     def test_full_screen_fills_the_screen_and_comes_back(self):
-        self.assert_snaps("before full screen", 1)
+        self.assert_sequence("before full screen", 1)
+        before = self.app.frame()[:2]
         for _ in range(2):
             self.toggle("fullscreen")
             self.assert_full_screen()
             self.toggle("fullscreen")
             self.assert_normal("back from full screen")
-        self.assert_snaps("after full screen", 3, how="drag" if DRAGS_AFTER_FULL_SCREEN else "move")
-        self.assert_snaps("after full screen", 0, how="move")
+            self.assert_frame_at(before, "back from full screen")
+        self.assert_sequence("after full screen", 3, how="drag" if DRAGS_AFTER_FULL_SCREEN else "move")
+        self.assert_sequence("after full screen", 0, how="move")
 
     def test_minimise_and_back_then_moves_snap(self):
+        self.assert_sequence("before minimising", 3)
+        before = self.app.frame()[:2]
         self.server.run("xdotool", "windowminimize", self.app.window)
         self.assertTrue(wait_until(lambda: "_NET_WM_STATE_HIDDEN" in self.app.state() or
                                    "Iconic" in self.app.prop("WM_STATE")), self.app.state())
         self.server.run("wmctrl", "-i", "-a", self.app.window)
         self.assert_normal("back from minimised")
-        self.assert_snaps("after minimising", 2)
-        self.assert_snaps("after minimising", 3, how="move")
+        self.assert_frame_at(before, "back from minimised")
+        self.assert_sequence("after minimising", 2)
+        self.assert_sequence("after minimising", 3, how="move")
+
+
+class GeometryTest(PanelledDesktop):
+    """-geometry keeps its place over the centring, from either corner, and a place off the
+    screens is brought back; under the window manager and with none."""
+
+    def test_the_frame_goes_where_the_command_line_puts_it(self):
+        left, top, width, height = self.area
+        screen_width, screen_height = SCREEN
+        rows = [
+            ("+10+20", lambda w, h: (10, 20)),
+            # From the right and bottom edges of the screen to the frame's.
+            ("-10-20", lambda w, h: (screen_width - 10 - w, screen_height - 20 - h)),
+            ("+5000+5000", lambda w, h: (left + width - w, top + height - h)),
+        ]
+        for geometry, place in rows:
+            with self.subTest(geometry=geometry):
+                app = Program(self.server, BINARY, args=("-geometry", geometry))
+                try:
+                    if WM not in FRAMELESS:
+                        self.assertTrue(wait_until(lambda: app.frame_extents() != (0, 0, 0, 0)), WM)
+
+                    def placed():
+                        w, h = app.frame()[2:]
+                        return app.frame() == place(w, h) + (w, h)
+                    # Held there: a centring once the frame is known would come after it.
+                    self.assertTrue(wait_until(placed) and wait_until(app.painted) and placed(),
+                                    "-geometry %s under %s: frame at %s" % (geometry, WM, app.frame()))
+                    self.assertTrue(app.alive(), app.output())
+                finally:
+                    app.close()
 
 
 if __name__ == "__main__":

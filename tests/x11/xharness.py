@@ -126,6 +126,14 @@ WINDOW_MANAGERS = {
     "metacity": ["metacity", "--replace"],
     "icewm": ["icewm"],
     "fluxbox": ["fluxbox"],
+    "wmaker": ["wmaker", "--no-dock", "--no-clip", "--no-polling"],
+    # Tiling unless told otherwise: its rules file floats every window.
+    "bspwm": ["bspwm"],
+}
+
+# Configuration a window manager needs in its home to start as the tests want it.
+WM_CONFIGURATION = {
+    "bspwm": ("config/bspwm/bspwmrc", "#!/bin/sh\nbspc monitor -d one\nbspc rule -a '*' state=floating\n"),
 }
 
 # The bars icewm and fluxbox show of their own, turned off so that a test chooses its panel.
@@ -153,6 +161,12 @@ class WindowManager:
             os.makedirs(os.path.dirname(os.path.join(home, path)), exist_ok=True)
             with open(os.path.join(home, path), "w") as f:
                 f.write(text)
+        if name in WM_CONFIGURATION:
+            path, text = WM_CONFIGURATION[name]
+            os.makedirs(os.path.dirname(os.path.join(home, path)), exist_ok=True)
+            with open(os.path.join(home, path), "w") as f:
+                f.write(text)
+            os.chmod(os.path.join(home, path), 0o755)
         self.log = tempfile.TemporaryFile()
         # A session of its own, so that stopping it stops the D-Bus daemon it started too.
         self.proc = subprocess.Popen(WINDOW_MANAGERS[name], env=env, stdout=self.log, stderr=subprocess.STDOUT,
@@ -249,12 +263,21 @@ class DesktopTestCase(unittest.TestCase):
 
 
 class Program:
-    """The program in its own window; coordinates given to its methods are client coordinates."""
+    """The program in its own window; coordinates given to its methods are client coordinates.
+    With traced set, it talks to the server through xtrace, which writes down every request it
+    sends: the window is then found by its title, the only one of its kind on the server."""
 
-    def __init__(self, server, binary, env=None, args=(), wait_for_frame=True):
+    def __init__(self, server, binary, env=None, args=(), wait_for_frame=True, traced=False):
         self.server = server
         self.log = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen([binary, *args], env=dict(server.env, **(env or {})), stdout=self.log,
+        self.trace = None
+        command = [binary, *args]
+        if traced:
+            self.trace = tempfile.NamedTemporaryFile(prefix="zelgo-trace-")
+            # A display number no X server of the machine takes: they count up from 0.
+            fake = ":%d" % (int(server.display[1:]) + 3000)
+            command = ["xtrace", "-n", "-D", fake, "-o", self.trace.name, "--"] + command
+        self.proc = subprocess.Popen(command, env=dict(server.env, **(env or {})), stdout=self.log,
                                      stderr=subprocess.STDOUT)
         # A loaded machine can take a while to start a program under a sanitizer.
         self.window = wait_until(self._find_window, timeout=40)
@@ -303,8 +326,15 @@ class Program:
         out = self.prop("_NET_WM_STATE")
         return set(v.strip() for v in out.split("=", 1)[1].split(",")) if "=" in out else set()
 
+    def configure_requests(self):
+        """How many ConfigureWindow requests that move the window the program has sent so far."""
+        with open(self.trace.name, errors="replace") as f:
+            return sum(1 for line in f if "ConfigureWindow window=0x%08x" % int(self.window, 0) in line
+                       and " x=" in line)
+
     def _find_window(self):
-        ids = self.server.run("xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid), check=False).split()
+        how = ["--name", "^Zelgo"] if self.trace else ["--pid", str(self.proc.pid)]
+        ids = self.server.run("xdotool", "search", "--onlyvisible", *how, check=False).split()
         for wid in ids:
             if "Zelgo" in self.server.run("xdotool", "getwindowname", wid, check=False):
                 return wid
@@ -356,3 +386,5 @@ class Program:
                 self.proc.kill()
                 self.proc.wait()
         self.log.close()
+        if self.trace:
+            self.trace.close()
