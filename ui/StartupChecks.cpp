@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStringList>
 
 #include <chrono>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -136,6 +138,35 @@ void WatchScreen(const QScreen *Screen)
     QObject::connect(Screen, &QScreen::physicalDotsPerInchChanged, qGuiApp, CheckPixelRatios);
 }
 
+// The toolkit's Wayland platform says so when the compositor offers none of the shells it can
+// put a window in, and runs on without one: the program ends instead, as on any platform that
+// cannot show its window.
+bool NoShellSeen = false;
+
+// "xdg-shell, wl-shell" from the toolkit's "... the following shells QList("xdg-shell", "wl-shell")".
+std::string ShellsIn(const QString &Text)
+{
+    std::string Out;
+    const QStringList Parts = Text.section(QLatin1Char('('), 1).split(QLatin1Char('"'));
+    for (int I = 1; I < Parts.size(); I += 2)
+        Out += (Out.empty() ? "" : ", ") + Parts[I].toStdString();
+    return Out;
+}
+
+void WatchForShell(QtMsgType Type, const QMessageLogContext &Context, const QString &Text)
+{
+    const bool Wayland = Context.category != nullptr && std::string_view(Context.category) == "qt.qpa.wayland";
+    if (Wayland && Text.startsWith(QLatin1String("Loading shell integration failed"))) {
+        NoShellSeen = true;
+        return;
+    }
+    if (Wayland && NoShellSeen && Text.startsWith(QLatin1String("Attempted to load the following shells")))
+        Refuse(NoWaylandShell(Choice, ShellsIn(Text)), NoDisplayStatus);
+    if (NoShellSeen)
+        Refuse(NoWaylandShell(Choice, ""), NoDisplayStatus);
+    Passed(Type, Context, Text);
+}
+
 // Runs inside the application object's constructor, once the platform is up.
 void Started()
 {
@@ -153,7 +184,7 @@ void Started()
         WatchScreen(Screen);
         CheckPixelRatios();
     });
-    qInstallMessageHandler(Passed);
+    qInstallMessageHandler(WatchForShell);
     std::vector<THeldMessage> Messages;
     {
         const std::lock_guard Lock(HeldLock);
@@ -161,7 +192,7 @@ void Started()
     }
     for (const THeldMessage &M : Messages) {
         const QMessageLogContext Context(M.File.c_str(), M.Line, M.Function.c_str(), M.Category.c_str());
-        Passed(M.Type, Context, M.Text);
+        WatchForShell(M.Type, Context, M.Text);
     }
 }
 

@@ -94,11 +94,27 @@ void TWindowPlacement::Placed()
         return;
     // Until the window manager has told the frame, the centring's guess stands in for it;
     // without one, the window is its own frame.
-    const QSize Outer = FrameKnown() || !WindowManagerRuns() ? Frame().size() : Frame().size().expandedTo(OuterGuess);
+    // The toolkit's place, not the server's: the window manager may not have placed the
+    // window yet where the command line asks. Until it has told the frame, the centring's
+    // guess stands in for it; without one, the window is its own frame.
+    const QPoint Asked = Handle->framePosition();
+    const bool Managed = WindowManagerRuns();
+    const QSize Outer = FrameKnown() ? Frame().size() : Managed ? Window.size().expandedTo(OuterGuess) : Window.size();
+    // Anywhere but the centring's guess, the command line has placed the window: placed again
+    // as it asks once the window manager has told the frame, never centred.
+    if (Managed && Asked != GuessedAt)
+        CommandLinePlace = Asked;
+    PlaceAsCommandLine(Asked, Outer, Asked);
+}
+
+void TWindowPlacement::PlaceAsCommandLine(QPoint At, const QSize &Outer, const QPoint &Now)
+{
+    const QScreen *On = Window.screen();
     if (Corner && On != nullptr)
-        MoveFrameTo(CornerPlaceOn(*Corner, On->geometry(), Outer));
-    if (const auto To = BroughtBackOnScreen(QRect(Frame().topLeft(), Outer), WorkAreas()))
-        MoveFrameTo(*To);
+        At = CornerPlaceOn(*Corner, On->geometry(), Outer);
+    const QPoint To = BroughtBackOnScreen(QRect(At, Outer), WorkAreas()).value_or(At);
+    if (To != Now)
+        MoveFrameTo(To);
 }
 
 std::optional<TCornerPlace> TWindowPlacement::CornerOfCommandLine()
@@ -158,10 +174,17 @@ void TWindowPlacement::Resized()
 
 QRect TWindowPlacement::Frame() const
 {
-    // The window's own reading, not the widget's: the widget keeps the frame it saw at the
-    // last move or resize, which may be one the window manager was still building.
+    // The server's reading, not the widget's: the widget keeps the frame it saw at the last
+    // move or resize, which may be one the window manager was still building, and the
+    // toolkit's leaves out the border a window manager without frames draws.
     const QWindow *Handle = Window.windowHandle();
-    return Handle != nullptr ? Handle->frameGeometry() : Window.frameGeometry();
+    if (Handle == nullptr)
+        return Window.frameGeometry();
+    if (const auto Server = ReadServerFrame(*Handle)) {
+        const qreal Ratio = Handle->devicePixelRatio();
+        return Ratio == 1 ? *Server : QRectF(QPointF(Server->topLeft()) / Ratio, QSizeF(Server->size()) / Ratio).toRect();
+    }
+    return Handle->frameGeometry();
 }
 
 const QScreen *TWindowPlacement::ScreenOf(const QRect &Outer) const
@@ -182,17 +205,18 @@ bool TWindowPlacement::CoversWorkArea() const
 
 bool TWindowPlacement::FrameKnown() const
 {
-    const QRect Outer = Frame();
-    return Outer != Window.geometry() && Outer.contains(Window.geometry());
+    // Without a window manager, or before it has framed the window, the frame is the client area.
+    const QSize Outer = Frame().size();
+    return Outer != Window.size() && Outer.expandedTo(Window.size()) == Outer;
 }
 
-QPoint TWindowPlacement::CentreOnScreen()
+QPoint TWindowPlacement::CentreOnScreen(bool Teaches)
 {
     const QScreen *On = Window.screen();
     if (On == nullptr)
         return Window.pos();
     const QPoint To = CentredFramePosition(On->geometry(), FrameKnown() ? Frame().size() : OuterGuess);
-    MoveFrameTo(To);
+    MoveFrameTo(To, Teaches);
     return To;
 }
 
@@ -222,19 +246,23 @@ void TWindowPlacement::CentreOnceFrameKnown()
     if (!FrameKnown())
         return;
     Moves.CentringDone();
-    // The guess put the client area or, as some window managers read it, the frame there;
-    // anywhere else the window has been moved since (by the command line, say), and stays,
-    // unless the real frame leaves it mostly off the screens.
-    if (Window.geometry().topLeft() == GuessedAt || Frame().topLeft() == GuessedAt) {
-        CentreOnScreen();
+    if (CommandLinePlace) {
+        // Against what was asked, not where the window manager has put it: it may hold the
+        // frame off a panel.
+        PlaceAsCommandLine(*CommandLinePlace, Frame().size(), *CommandLinePlace);
+        CommandLinePlace.reset();
         return;
     }
-    if (const QScreen *On = Window.screen(); Corner && On != nullptr)
-        MoveFrameTo(CornerPlaceOn(*Corner, On->geometry(), Frame().size()));
-    FitLater.start();
+    // The guess put the client area or, as some window managers read it, the frame there;
+    // anywhere else the window manager has placed the window since, and it stays, unless the
+    // real frame leaves it mostly off the screens.
+    if (Window.geometry().topLeft() == GuessedAt || Frame().topLeft() == GuessedAt)
+        CentreOnScreen(true);
+    else
+        FitLater.start();
 }
 
-void TWindowPlacement::MoveFrameTo(const QPoint &To)
+void TWindowPlacement::MoveFrameTo(const QPoint &To, bool Teaches)
 {
     // A snap still to come would read the window where the toolkit guesses it is going, not
     // where the window manager puts it.
@@ -244,10 +272,14 @@ void TWindowPlacement::MoveFrameTo(const QPoint &To)
         Window.move(To);
         return;
     }
-    if (Frame().topLeft() == To && !Landing)
+    // Before the window manager has framed the window, the server's place may be the client's.
+    if (Frame().topLeft() == To && !Landing && FrameKnown())
         return;
-    // Only a landing against the real frame tells how this window manager places a frame.
-    Landing = FrameKnown() ? std::optional<TLanding>(TLanding{To}) : std::nullopt;
+    // Only a landing against the real frame, of a window the window manager has placed
+    // already, tells how it places a frame: its own placement of a new window may come between.
+    Landing.reset();
+    if (FrameKnown() && Moves.Phase() != TSnapGate::TPhase::Centring)
+        Landing = TLanding{To, false, Teaches, Frame().topLeft()};
     if (Landing)
         LandingWatch.start();
     SendFrameTo(To);
@@ -264,7 +296,11 @@ bool TWindowPlacement::OwnMoveLanded()
 {
     if (!Landing)
         return false;
-    const QPoint Off = Frame().topLeft() - Landing->Target;
+    const QPoint At = Frame().topLeft();
+    // A move heard late, from before the window's own: its landing is still to come.
+    if (At == Landing->From)
+        return true;
+    const QPoint Off = At - Landing->Target;
     if (std::abs(Off.x()) > LandingReach || std::abs(Off.y()) > LandingReach) {
         Landing.reset();
         return false;
@@ -275,10 +311,16 @@ bool TWindowPlacement::OwnMoveLanded()
         return true;
     }
     // Sent once more where this window manager lands it exactly, and never snapped again.
-    LandingError += Off;
+    // Only the centring's landing, in the middle of the screen, is kept for every later move:
+    // near an edge the window manager may hold the frame off a panel as it lands it.
     Landing->Corrected = true;
     LandingWatch.start();
-    SendFrameTo(Landing->Target);
+    if (Landing->Teaches) {
+        LandingError += Off;
+        SendFrameTo(Landing->Target);
+    } else {
+        SendFrameTo(Landing->Target - Off);
+    }
     return true;
 }
 

@@ -50,6 +50,10 @@ private:
     struct TLanding {
         QPoint Target;
         bool Corrected = false;
+        // Whether its landing tells how this window manager lands every move.
+        bool Teaches = false;
+        // Where the frame was as it was sent.
+        QPoint From;
     };
 
     // The window's state, less what the window manager has taken off unbeknown to the toolkit.
@@ -62,10 +66,14 @@ private:
     static std::vector<QRect> WorkAreas();
     // Whether the frame is as large as a maximised window's.
     bool CoversWorkArea() const;
-    // Where the frame was sent.
-    QPoint CentreOnScreen();
+    // Where the frame was sent. Teaches: whether its landing, in the middle of the screen
+    // with the frame known, tells how this window manager lands every move.
+    QPoint CentreOnScreen(bool Teaches = false);
     void CentreOnceFrameKnown();
-    void MoveFrameTo(const QPoint &To);
+    // Where the command line puts a frame at At of size Outer: from the corner it names, and
+    // back on the screens if mostly off them; moved there from Now.
+    void PlaceAsCommandLine(QPoint At, const QSize &Outer, const QPoint &Now);
+    void MoveFrameTo(const QPoint &To, bool Teaches = false);
     void SendFrameTo(const QPoint &To);
     // Whether the move just heard was the landing of the window's own.
     bool OwnMoveLanded();
@@ -87,6 +95,8 @@ private:
     bool Holding = false;
     QSize SizeWhenCentred;
     QPoint GuessedAt;
+    // Where the toolkit put the frame for the command line, while it was placed against a guess.
+    std::optional<QPoint> CommandLinePlace;
     std::optional<TLanding> Landing;
     // Where this window manager lands a frame asked for at P: at P + LandingError.
     QPoint LandingError;

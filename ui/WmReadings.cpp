@@ -72,6 +72,35 @@ std::optional<TServerWindow> ReadServerWindow(const QWindow &Window)
     return Read;
 }
 
+std::optional<QRect> ReadServerFrame(const QWindow &Window)
+{
+    xcb_connection_t *C = XcbConnection();
+    if (C == nullptr || Window.handle() == nullptr)
+        return std::nullopt;
+    const xcb_screen_t *Screen = xcb_setup_roots_iterator(xcb_get_setup(C)).data;
+    if (Screen == nullptr)
+        return std::nullopt;
+    static const xcb_atom_t Extents = Atom(C, "_NET_FRAME_EXTENTS");
+    const auto Id = static_cast<xcb_window_t>(Window.winId());
+    const auto GeometryCookie = xcb_get_geometry(C, Id);
+    const auto PlaceCookie = xcb_translate_coordinates(C, Id, Screen->root, 0, 0);
+    const auto ExtentsCookie = xcb_get_property(C, 0, Id, Extents, XCB_ATOM_CARDINAL, 0, 4);
+    const TXcbReply<xcb_get_geometry_reply_t> Geometry(xcb_get_geometry_reply(C, GeometryCookie, nullptr));
+    const TXcbReply<xcb_translate_coordinates_reply_t> Place(xcb_translate_coordinates_reply(C, PlaceCookie, nullptr));
+    const TXcbReply<xcb_get_property_reply_t> Told(xcb_get_property_reply(C, ExtentsCookie, nullptr));
+    if (Geometry == nullptr || Place == nullptr)
+        return std::nullopt;
+    const int Border = Geometry->border_width;
+    QRect Frame(Place->dst_x - Border, Place->dst_y - Border, Geometry->width + 2 * Border,
+                Geometry->height + 2 * Border);
+    if (Told != nullptr && Told->format == 32 && xcb_get_property_value_length(Told.get()) == 16) {
+        // Left, right, top, bottom.
+        const auto *E = static_cast<const std::uint32_t *>(xcb_get_property_value(Told.get()));
+        Frame.adjust(-static_cast<int>(E[0]), -static_cast<int>(E[2]), static_cast<int>(E[1]), static_cast<int>(E[3]));
+    }
+    return Frame;
+}
+
 bool WindowManagerRuns()
 {
     xcb_connection_t *C = XcbConnection();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QSize>
 
 #include <cstdint>
@@ -34,6 +35,11 @@ bool WindowManagerRuns();
 
 // Nothing where the window is not an X11 window yet.
 std::optional<TServerWindow> ReadServerWindow(const QWindow &Window);
+
+// The frame as the X server has it now, in device pixels: the client area, its own border
+// (a window manager that does not reparent draws its frame there) and the extents the window
+// manager tells. The toolkit's reading leaves the client's border out.
+std::optional<QRect> ReadServerFrame(const QWindow &Window);
 
 // Whether a pointer button is down: while it is, a window manager may be moving the window
 // itself, and may refuse or misplace the program's own moves. False off X11.

@@ -216,11 +216,19 @@ class Panel:
     """A dock along the top or bottom edge that reserves height pixels of the screen, there once
     the window manager has taken it out of the work area."""
 
-    def __init__(self, server, edge, height):
+    def __init__(self, server, edge, height, published=True):
+        """published: whether the window manager publishes a work area at all; one that does
+        not leaves the panel's edge to the windows (bspwm pads only its tiled windows)."""
         self.server = server
         self.edge, self.height = edge, height
         self.proc = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "panel.py"), edge,
                                       str(height)], env=server.env)
+        if not published:
+            if not wait_until(lambda: "zelgo-test-panel" in server.run("xwininfo", "-root", "-tree", check=False),
+                              timeout=30):
+                self.stop()
+                raise RuntimeError("the panel did not appear")
+            return
         if not wait_until(lambda: self.work_area() == self.expected_work_area(), timeout=30):
             self.stop()
             raise RuntimeError("the panel did not reserve its edge: work area %s" % (self.work_area(),))
@@ -270,6 +278,7 @@ class Program:
     def __init__(self, server, binary, env=None, args=(), wait_for_frame=True, traced=False):
         self.server = server
         self.log = tempfile.TemporaryFile()
+        self.border = 0
         self.trace = None
         command = [binary, *args]
         if traced:
@@ -277,6 +286,8 @@ class Program:
             # A display number no X server of the machine takes: they count up from 0.
             fake = ":%d" % (int(server.display[1:]) + 3000)
             command = ["xtrace", "-n", "-D", fake, "-o", self.trace.name, "--"] + command
+            # Shared memory the server hands over as a file descriptor does not pass xtrace.
+            env = dict(env or {}, QT_XCB_NO_MITSHM="1")
         self.proc = subprocess.Popen(command, env=dict(server.env, **(env or {})), stdout=self.log,
                                      stderr=subprocess.STDOUT)
         # A loaded machine can take a while to start a program under a sanitizer.
@@ -309,7 +320,10 @@ class Program:
         """The frame's rectangle (left, top, width, height) on the screen."""
         x, y, width, height = self.refresh_geometry()
         left, right, top, bottom = self.frame_extents()
-        return (x - left, y - top, width + left + right, height + top + bottom)
+        # xwininfo's corner is the outer one of the window's own border, which a window manager
+        # that does not reparent draws as its frame; its size leaves the border out.
+        border = 2 * self.border
+        return (x - left, y - top, width + left + right + border, height + top + bottom + border)
 
     def frame_centred(self, screen=(0, 0) + SCREEN):
         """Whether the frame sits where the program centres it on screen (left, top, width, height)."""
@@ -347,6 +361,7 @@ class Program:
         try:
             geometry = tuple(int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
                                                       "Width", "Height"))
+            self.border = int(values.get("Border width", 0))
         except (KeyError, ValueError):
             return None
         return geometry if geometry[2] > 100 else None
