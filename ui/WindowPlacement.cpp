@@ -19,8 +19,8 @@ constexpr int SnapDistance = 10;
 // How often the pointer's buttons are looked at while the user may still be moving the window.
 constexpr int ReleasePollMs = 50;
 // How far from where it was sent a window manager may land the window's own move, a border's
-// width or an invisible frame's; a landing further off is a move of someone else's.
-constexpr int LandingReach = 3 * SnapDistance;
+// width; a landing further off is a move of someone else's, or a late one from before.
+constexpr int LandingReach = 2;
 // Longer than any window manager takes to place a move on a loaded machine.
 constexpr int LandingWaitMs = 2000;
 
@@ -247,9 +247,7 @@ void TWindowPlacement::CentreOnceFrameKnown()
         return;
     Moves.CentringDone();
     if (CommandLinePlace) {
-        // Against what was asked, not where the window manager has put it: it may hold the
-        // frame off a panel.
-        PlaceAsCommandLine(*CommandLinePlace, Frame().size(), *CommandLinePlace);
+        PlaceAsCommandLine(*CommandLinePlace, Frame().size(), Frame().topLeft());
         CommandLinePlace.reset();
         return;
     }

@@ -1,6 +1,7 @@
 """Runs the built program in a real X server (Xvfb) and drives it with real input."""
 
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -143,6 +144,14 @@ OWN_BARS_OFF = {
 }
 
 
+def _group_alive(group):
+    try:
+        os.killpg(group, 0)
+    except ProcessLookupError:
+        return False
+    return True
+
+
 class WindowManager:
     """A window manager on a server, ready once it has managed a window. Its home and XDG
     folders are its own, made for it and removed after it."""
@@ -208,6 +217,11 @@ class WindowManager:
             except subprocess.TimeoutExpired:
                 os.killpg(self.proc.pid, signal.SIGKILL)
                 self.proc.wait()
+        # Its helpers may still be writing in its home as it ends; Window Maker's own process,
+        # behind a wrapper, takes no notice of the signal.
+        if not wait_until(lambda: not _group_alive(self.proc.pid), timeout=3):
+            os.killpg(self.proc.pid, signal.SIGKILL)
+            wait_until(lambda: not _group_alive(self.proc.pid), timeout=10)
         self.log.close()
         self.home.cleanup()
 
@@ -344,7 +358,7 @@ class Program:
         """How many ConfigureWindow requests that move the window the program has sent so far."""
         with open(self.trace.name, errors="replace") as f:
             return sum(1 for line in f if "ConfigureWindow window=0x%08x" % int(self.window, 0) in line
-                       and " x=" in line)
+                       and re.search(r"values=\{.*\bx=", line))
 
     def _find_window(self):
         how = ["--name", "^Zelgo"] if self.trace else ["--pid", str(self.proc.pid)]
