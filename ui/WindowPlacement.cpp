@@ -85,10 +85,9 @@ void TWindowPlacement::Placed()
     const QPoint At = Handle->framePosition();
     const QScreen *On = Handle->screen();
     if (On != nullptr && (std::abs(At.x()) > INT_MAX / 2 || std::abs(At.y()) > INT_MAX / 2)) {
-        const QPoint To = On->availableGeometry().topLeft();
-        Window.move(To);
-        // The move placed the client area there; the frame goes there, its title bar on the screen.
-        MoveFrameTo(To);
+        // The frame goes there, its title bar on the screen: a move of the client area's
+        // would give the window static gravity, and the window manager may place it last.
+        MoveFrameTo(On->availableGeometry().topLeft());
     }
     if (Window.windowState() != Qt::WindowNoState)
         return;

@@ -228,14 +228,12 @@ class DesktopsTest(PanelledDesktop):
         self.assert_frame_at(to, what + ", moved back")
 
     def assert_sequence(self, what, edge, how="drag"):
-        """A snap, a move back, a drag that must not snap, one that must, and back to the
-        middle: openbox and kwin take no drag of a window that touches a panel."""
+        """A snap, a move back, a drag that must not snap, one that must."""
         self.assert_snaps(what, edge, how)
         self.move_back(what)
         self.assert_stays(what, (edge + 1) % 4, how)
         self.assert_stays(what, (edge + 2) % 4, "move")
         self.assert_snaps(what, (edge + 3) % 4, how)
-        self.move_back(what)
 
     def assert_title_on_the_work_area(self):
         left, top, width, height = self.area

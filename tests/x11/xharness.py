@@ -238,14 +238,21 @@ class Panel:
         self.proc = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "panel.py"), edge,
                                       str(height)], env=server.env)
         if not published:
-            if not wait_until(lambda: "zelgo-test-panel" in server.run("xwininfo", "-root", "-tree", check=False),
-                              timeout=30):
+            if not wait_until(self.in_place, timeout=30):
                 self.stop()
                 raise RuntimeError("the panel did not appear")
             return
-        if not wait_until(lambda: self.work_area() == self.expected_work_area(), timeout=30):
+        if not wait_until(lambda: self.work_area() == self.expected_work_area() and self.in_place(), timeout=30):
             self.stop()
             raise RuntimeError("the panel did not reserve its edge: work area %s" % (self.work_area(),))
+
+    def in_place(self):
+        """Whether the panel's window lies along its edge, where the window manager may not have
+        put it yet."""
+        out = self.server.run("xwininfo", "-root", "-tree", check=False)
+        line = next((l for l in out.splitlines() if '"zelgo-test-panel"' in l), "")
+        top = 0 if self.edge == "top" else SCREEN[1] - self.height
+        return line.rstrip().endswith("+0+%d" % top)
 
     def expected_work_area(self):
         width, height = SCREEN
