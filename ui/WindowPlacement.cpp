@@ -237,9 +237,12 @@ void TWindowPlacement::CentreOnceFrameKnown()
 {
     if (Moves.Phase() != TSnapGate::TPhase::Centring || !Centred)
         return;
-    // Once the window manager has resized the window (maximised it, say), the centring is its.
-    if (Window.size() != SizeWhenCentred || Window.windowState() != Qt::WindowNoState) {
+    // Once the window manager has resized the window (maximised it, say), the centring is its;
+    // a place the command line gave still holds in the normal state.
+    const bool Normal = Window.windowState() == Qt::WindowNoState;
+    if (!Normal || (Window.size() != SizeWhenCentred && !(CommandLinePlace && FrameKnown()))) {
         Moves.CentringDone();
+        CommandLinePlace.reset();
         return;
     }
     if (!FrameKnown())

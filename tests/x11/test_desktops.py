@@ -32,7 +32,9 @@ SNAP_MOVES = 2
 DOUBLE_CLICK_MAXIMISES = WM not in ("fluxbox", "wmaker", "bspwm") and not (WM == "icewm" and PANEL == "bottom")
 # Window Maker shades on a double click too. bspwm draws no title bar: its floating windows are
 # moved by asking; it has no maximised state either.
-DRAGS = WM != "bspwm"
+# Window Maker keeps no window off a panel on top: a frame snapped to the top has its title bar
+# under it, out of a drag's reach, and is moved by asking there.
+DRAGS = WM != "bspwm" and not (WM == "wmaker" and PANEL == "top")
 MAXIMISES = WM != "bspwm"
 # fluxbox with a panel, and icewm with one along the bottom, let no window be dragged once it
 # has been full screen, a plain client neither: the window is moved by asking instead.
@@ -255,7 +257,8 @@ class DesktopsTest(PanelledDesktop):
         self.assert_title_on_the_work_area()
 
     def assert_maximised(self, what):
-        left, top, width, height = self.area
+        # Window Maker keeps a maximised window off the panel, though its work area has it.
+        left, top, width, height = self.panel.expected_work_area() if self.panel and WM == "wmaker" else self.area
 
         def fills_the_work_area():
             x, y, w, h = self.app.refresh_geometry()
