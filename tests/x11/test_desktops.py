@@ -156,11 +156,21 @@ class DesktopsTest(PanelledDesktop):
                 break
             at = self.app.frame()
             self.server.run("xdotool", "mousemove_relative", "--", str(x - at[0]), str(y - at[1]))
+        # Where the pointer holds the title bar, the frame follows it: the grab keeps its offset
+        # (counted from the press, or from the first motion) wherever the drag leads.
+        grab = (start_x - left, start_y - top)
+        self.held_as_grabbed = wait_until(lambda: self.grab_offset() in (grab, (grab[0], grab[1] + 1)), timeout=2)
+        self.grab = (grab, self.grab_offset())
         at = self.app.frame()
         self.server.run("xdotool", "mouseup", "1")
         self.released = time.monotonic()
         self.server.move_pointer(SCREEN[0] // 2, SCREEN[1] - 3)
         return at
+
+    def grab_offset(self):
+        pointer = dict(v.split("=") for v in self.server.run("xdotool", "getmouselocation", "--shell").split())
+        frame = self.app.frame()
+        return (int(pointer["X"]) - frame[0], int(pointer["Y"]) - frame[1])
 
     def toggle(self, *states):
         self.server.run("wmctrl", "-i", "-r", self.app.window, "-b", "toggle," + ",".join(states))
@@ -216,6 +226,10 @@ class DesktopsTest(PanelledDesktop):
         put = [(left + 30, 300), (400, top + 30), (left + width - w - 30, 300), (300, top + height - h - 30)][edge]
         if how == "drag":
             at = self.drag_frame(*put)[:2]
+            # A frame the window manager places off the pointer (by a gravity it reads wrong, say)
+            # ends off where the user let it go.
+            self.assertTrue(self.held_as_grabbed, "%s under %s: the pointer held the frame at %s, then at %s" % (
+                what, WM, *self.grab))
         else:
             self.move_frame(*put, put)
             at = put
