@@ -21,6 +21,8 @@ constexpr int ReleasePollMs = 50;
 // How far from where it was sent a window manager may land the window's own move, a border's
 // width; a landing further off is a move of someone else's, or a late one from before.
 constexpr int LandingReach = 2;
+// How often a place the command line asked for is sent again over a window manager's own.
+constexpr int MaxPlacingResends = 2;
 // Longer than any window manager takes to place a move on a loaded machine.
 constexpr int LandingWaitMs = 2000;
 
@@ -87,7 +89,7 @@ void TWindowPlacement::Placed()
     if (On != nullptr && (std::abs(At.x()) > INT_MAX / 2 || std::abs(At.y()) > INT_MAX / 2)) {
         // The frame goes there, its title bar on the screen: a move of the client area's
         // would give the window static gravity, and the window manager may place it last.
-        MoveFrameTo(On->availableGeometry().topLeft());
+        MoveFrameTo(On->availableGeometry().topLeft(), false, true);
     }
     if (Window.windowState() != Qt::WindowNoState)
         return;
@@ -113,7 +115,7 @@ void TWindowPlacement::PlaceAsCommandLine(QPoint At, const QSize &Outer, const Q
         At = CornerPlaceOn(*Corner, On->geometry(), Outer);
     const QPoint To = BroughtBackOnScreen(QRect(At, Outer), WorkAreas()).value_or(At);
     if (To != Now)
-        MoveFrameTo(To);
+        MoveFrameTo(To, false, true);
 }
 
 std::optional<TCornerPlace> TWindowPlacement::CornerOfCommandLine()
@@ -262,7 +264,7 @@ void TWindowPlacement::CentreOnceFrameKnown()
         FitLater.start();
 }
 
-void TWindowPlacement::MoveFrameTo(const QPoint &To, bool Teaches)
+void TWindowPlacement::MoveFrameTo(const QPoint &To, bool Teaches, bool Placing)
 {
     // A snap still to come would read the window where the toolkit guesses it is going, not
     // where the window manager puts it.
@@ -278,8 +280,8 @@ void TWindowPlacement::MoveFrameTo(const QPoint &To, bool Teaches)
     // Only a landing against the real frame, of a window the window manager has placed
     // already, tells how it places a frame: its own placement of a new window may come between.
     Landing.reset();
-    if (FrameKnown() && Moves.Phase() != TSnapGate::TPhase::Centring)
-        Landing = TLanding{To, false, Teaches, Frame().topLeft()};
+    if (FrameKnown() && (Placing || Moves.Phase() != TSnapGate::TPhase::Centring))
+        Landing = TLanding{To, false, Teaches && !Placing, Frame().topLeft(), Placing, 0};
     if (Landing)
         LandingWatch.start();
     SendFrameTo(To);
@@ -302,9 +304,20 @@ bool TWindowPlacement::OwnMoveLanded()
         return true;
     const QPoint Off = At - Landing->Target;
     if (std::abs(Off.x()) > LandingReach || std::abs(Off.y()) > LandingReach) {
+        if (Landing->Placing && Landing->Resends < MaxPlacingResends && !PointerButtonHeld()) {
+            ++Landing->Resends;
+            Landing->From = At;
+            LandingWatch.start();
+            SendFrameTo(Landing->Target);
+            return true;
+        }
         Landing.reset();
         return false;
     }
+    // A placement stays watched until the landing wait is over: the window manager's own may
+    // still come after it.
+    if (Off.isNull() && Landing->Placing)
+        return true;
     if (Off.isNull() || Landing->Corrected) {
         Landing.reset();
         LandingWatch.stop();

@@ -54,6 +54,10 @@ private:
         bool Teaches = false;
         // Where the frame was as it was sent.
         QPoint From;
+        // A place the command line asked for or a bring-back: a window manager placing a new
+        // window may land its own placement after it, anywhere, which the window then undoes.
+        bool Placing = false;
+        int Resends = 0;
     };
 
     // The window's state, less what the window manager has taken off unbeknown to the toolkit.
@@ -73,7 +77,7 @@ private:
     // Where the command line puts a frame at At of size Outer: from the corner it names, and
     // back on the screens if mostly off them; moved there from Now.
     void PlaceAsCommandLine(QPoint At, const QSize &Outer, const QPoint &Now);
-    void MoveFrameTo(const QPoint &To, bool Teaches = false);
+    void MoveFrameTo(const QPoint &To, bool Teaches = false, bool Placing = false);
     void SendFrameTo(const QPoint &To);
     // Whether the move just heard was the landing of the window's own.
     bool OwnMoveLanded();
