@@ -79,26 +79,26 @@ std::optional<QPoint> BroughtBackOnScreen(const QRect &Frame, const std::vector<
 
 std::optional<TCornerPlace> CornerPlaceIn(const std::vector<std::string> &Arguments)
 {
-    std::optional<std::string> Spec;
+    std::optional<std::string> Given;
     for (std::size_t I = 0; I + 1 < Arguments.size(); ++I)
         if (Arguments[I] == "-geometry" || Arguments[I] == "--geometry")
-            Spec = Arguments[I + 1];
-    if (!Spec)
+            Given = Arguments[I + 1];
+    if (!Given)
         return std::nullopt;
     // [=][W{xX}H]{+-}X{+-}Y: the offsets follow the first sign.
-    const std::size_t First = Spec->find_first_of("+-");
+    const std::size_t First = Given->find_first_of("+-");
     if (First == std::string::npos)
         return std::nullopt;
-    const std::size_t Second = Spec->find_first_of("+-", First + 1);
+    const std::size_t Second = Given->find_first_of("+-", First + 1);
     if (Second == std::string::npos)
         return std::nullopt;
     TCornerPlace Place;
-    Place.FromRight = (*Spec)[First] == '-';
-    Place.FromBottom = (*Spec)[Second] == '-';
+    Place.FromRight = (*Given)[First] == '-';
+    Place.FromBottom = (*Given)[Second] == '-';
     if (!Place.FromRight && !Place.FromBottom)
         return std::nullopt;
     try {
-        Place.Offset = QPoint(std::stoi(Spec->substr(First + 1, Second - First - 1)), std::stoi(Spec->substr(Second + 1)));
+        Place.Offset = QPoint(std::stoi(Given->substr(First + 1, Second - First - 1)), std::stoi(Given->substr(Second + 1)));
     } catch (const std::exception &) {
         return std::nullopt;
     }

@@ -29,8 +29,8 @@ enum class TPropertyChange {
 };
 TPropertyChange PropertyChangeIn(const QByteArray &EventType, const void *Message);
 
-// Whether a window manager says it runs on the screen, as the window manager specification
-// has it do. False off X11.
+// Whether a window manager says it runs on the screen (_NET_SUPPORTING_WM_CHECK on the root
+// window). False off X11.
 bool WindowManagerRuns();
 
 // Nothing where the window is not an X11 window yet.
