@@ -8,8 +8,11 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <climits>
-#include <fstream>
+#include <algorithm>
 #include <string>
 #include <cstdlib>
 
@@ -87,9 +90,12 @@ void TWindowPlacement::Placed()
     const QPoint At = Handle->framePosition();
     const QScreen *On = Handle->screen();
     if (On != nullptr && (std::abs(At.x()) > INT_MAX / 2 || std::abs(At.y()) > INT_MAX / 2)) {
-        // The frame goes there, its title bar on the screen: a move of the client area's
-        // would give the window static gravity, and the window manager may place it last.
-        MoveFrameTo(On->availableGeometry().topLeft(), false, true);
+        const QPoint To = On->availableGeometry().topLeft();
+        // The widget's own place first, so that it never holds one whose edges overflow; that
+        // move gives the window static gravity until the frame's place that follows, and the
+        // window manager may land it last, which the watched placement undoes.
+        Window.move(To);
+        MoveFrameTo(To, false, true);
     }
     if (Window.windowState() != Qt::WindowNoState)
         return;
@@ -122,10 +128,21 @@ std::optional<TCornerPlace> TWindowPlacement::CornerOfCommandLine()
 {
     // The toolkit takes -geometry off the arguments it hands on, and counts a place from the
     // right or bottom to the client area's edge: the process's own command line still has it.
-    std::ifstream Read("/proc/self/cmdline", std::ios::binary);
+    // Read with the system's calls: a stream would take the program's locale, which a test
+    // may have changed to one the C library keeps copies of.
+    std::string All;
+    if (const int File = ::open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC); File >= 0) {
+        char Chunk[4096];
+        for (ssize_t Got; (Got = ::read(File, Chunk, sizeof Chunk)) > 0;)
+            All.append(Chunk, static_cast<std::size_t>(Got));
+        ::close(File);
+    }
     std::vector<std::string> Arguments;
-    for (std::string Argument; std::getline(Read, Argument, '\0');)
-        Arguments.push_back(Argument);
+    for (std::size_t From = 0; From < All.size();) {
+        const std::size_t End = std::min(All.find('\0', From), All.size());
+        Arguments.push_back(All.substr(From, End - From));
+        From = End + 1;
+    }
     return CornerPlaceIn(Arguments);
 }
 
