@@ -91,11 +91,11 @@ void TWindowPlacement::Placed()
     const QScreen *On = Handle->screen();
     if (On != nullptr && (std::abs(At.x()) > INT_MAX / 2 || std::abs(At.y()) > INT_MAX / 2)) {
         const QPoint To = On->availableGeometry().topLeft();
-        // The widget's own place first, so that it never holds one whose edges overflow; that
-        // move gives the window static gravity until the frame's place that follows, and the
-        // window manager may land it last, which the watched placement undoes.
+        // The widget's own place, so that it never holds one whose edges overflow; that move
+        // gives the window static gravity until the frame's place follows, once the window
+        // manager has framed the window and handled this move (below, and once the frame is
+        // known), and the placement is watched in case it lands this move last all the same.
         Window.move(To);
-        MoveFrameTo(To, false, true);
     }
     if (Window.windowState() != Qt::WindowNoState)
         return;
@@ -120,8 +120,13 @@ void TWindowPlacement::PlaceAsCommandLine(QPoint At, const QSize &Outer, const Q
     if (Corner && On != nullptr)
         At = CornerPlaceOn(*Corner, On->geometry(), Outer);
     const QPoint To = BroughtBackOnScreen(QRect(At, Outer), WorkAreas()).value_or(At);
-    if (To != Now)
+    if (To != Now) {
         MoveFrameTo(To, false, true);
+    } else if (FrameKnown()) {
+        // There already, and watched all the same: a move from before may land after.
+        Landing = TLanding{To, false, false, Now, true, 0, true};
+        LandingWatch.start();
+    }
 }
 
 std::optional<TCornerPlace> TWindowPlacement::CornerOfCommandLine()
@@ -298,7 +303,7 @@ void TWindowPlacement::MoveFrameTo(const QPoint &To, bool Teaches, bool Placing)
     // already, tells how it places a frame: its own placement of a new window may come between.
     Landing.reset();
     if (FrameKnown() && (Placing || Moves.Phase() != TSnapGate::TPhase::Centring))
-        Landing = TLanding{To, false, Teaches && !Placing, Frame().topLeft(), Placing, 0};
+        Landing = TLanding{To, false, Teaches && !Placing, Frame().topLeft(), Placing, 0, false};
     if (Landing)
         LandingWatch.start();
     SendFrameTo(To);
@@ -316,8 +321,9 @@ bool TWindowPlacement::OwnMoveLanded()
     if (!Landing)
         return false;
     const QPoint At = Frame().topLeft();
-    // A move heard late, from before the window's own: its landing is still to come.
-    if (At == Landing->From)
+    // A move heard late, from before the window's own: its landing is still to come. Once it
+    // has landed, the same place again is the window manager's, landing a move from before.
+    if (At == Landing->From && !Landing->Reached)
         return true;
     const QPoint Off = At - Landing->Target;
     if (std::abs(Off.x()) > LandingReach || std::abs(Off.y()) > LandingReach) {
@@ -333,8 +339,10 @@ bool TWindowPlacement::OwnMoveLanded()
     }
     // A placement stays watched until the landing wait is over: the window manager's own may
     // still come after it.
-    if (Off.isNull() && Landing->Placing)
+    if (Off.isNull() && Landing->Placing) {
+        Landing->Reached = true;
         return true;
+    }
     if (Off.isNull() || Landing->Corrected) {
         Landing.reset();
         LandingWatch.stop();

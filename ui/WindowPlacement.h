@@ -58,6 +58,8 @@ private:
         // window may land its own placement after it, anywhere, which the window then undoes.
         bool Placing = false;
         int Resends = 0;
+        // Whether it has landed where it was sent once.
+        bool Reached = false;
     };
 
     // The window's state, less what the window manager has taken off unbeknown to the toolkit.
