@@ -12,7 +12,7 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev libxcb-damage0-dev xvfb xdotool x11
                openbox wmctrl weston qt6-wayland desktop-file-utils appstream "${PACKAGE_PACKAGES[@]}" lintian strace
                man-db tigervnc-standalone-server x11-xserver-utils
                kwin-wayland mutter sway grim dbus-daemon libglib2.0-bin
-               xfwm4 kwin-x11 kwin-style-breeze metacity icewm fluxbox libx11-6
+               xfwm4 kwin-x11 kwin-style-breeze metacity icewm fluxbox libx11-6 wmaker bspwm xtrace
                git)  # the reproducibility test clones the checkout
 
 # Stops with what to do by hand when the packages cannot be installed from here.

@@ -201,7 +201,8 @@ void TFAnim::changeEvent(QEvent *Event)
 
 void TFAnim::resizeEvent(QResizeEvent *Event)
 {
-    if (!Placement.Resized())
+    Placement.Resized();
+    if (Placement.HoldingToBounds())
         return;
     PBFrame->setGeometry(rect());
     PlacePanel();

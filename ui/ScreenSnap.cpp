@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
+#include <string>
 
 namespace {
 
@@ -73,4 +75,42 @@ std::optional<QPoint> BroughtBackOnScreen(const QRect &Frame, const std::vector<
         return std::nullopt;
     return QPoint(Inside(Frame.x(), Frame.width(), Best->x(), Best->width()),
                   Inside(Frame.y(), Frame.height(), Best->y(), Best->height()));
+}
+
+std::optional<TCornerPlace> CornerPlaceIn(const std::vector<std::string> &Arguments)
+{
+    std::optional<std::string> Given;
+    for (std::size_t I = 0; I + 1 < Arguments.size(); ++I)
+        if (Arguments[I] == "-geometry" || Arguments[I] == "--geometry")
+            Given = Arguments[I + 1];
+    if (!Given)
+        return std::nullopt;
+    // [=][W{xX}H]{+-}X{+-}Y: the offsets follow the first sign.
+    const std::size_t First = Given->find_first_of("+-");
+    if (First == std::string::npos)
+        return std::nullopt;
+    const std::size_t Second = Given->find_first_of("+-", First + 1);
+    if (Second == std::string::npos)
+        return std::nullopt;
+    TCornerPlace Place;
+    Place.FromRight = (*Given)[First] == '-';
+    Place.FromBottom = (*Given)[Second] == '-';
+    if (!Place.FromRight && !Place.FromBottom)
+        return std::nullopt;
+    try {
+        Place.Offset = QPoint(std::stoi(Given->substr(First + 1, Second - First - 1)), std::stoi(Given->substr(Second + 1)));
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    return Place;
+}
+
+QPoint CornerPlaceOn(const TCornerPlace &Place, const QRect &Screen, const QSize &Outer)
+{
+    const auto Along = [](bool FromFar, int Offset, int From, int Span, int Length) {
+        const std::int64_t At = FromFar ? std::int64_t{From} + Span - Offset - Length : std::int64_t{From} + Offset;
+        return static_cast<int>(std::clamp<std::int64_t>(At, INT32_MIN, INT32_MAX));
+    };
+    return {Along(Place.FromRight, Place.Offset.x(), Screen.x(), Screen.width(), Outer.width()),
+            Along(Place.FromBottom, Place.Offset.y(), Screen.y(), Screen.height(), Outer.height())};
 }

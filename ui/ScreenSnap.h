@@ -5,6 +5,7 @@
 #include <QSize>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 // Where a window whose frame is Frame belongs once its edges snap to those of its screen's
@@ -22,3 +23,16 @@ QPoint CentredFramePosition(const QRect &Screen, const QSize &Outer);
 // area when none holds any of it, as far in as its size allows. Nothing when the frame is on
 // the areas enough to be used.
 std::optional<QPoint> BroughtBackOnScreen(const QRect &Frame, const std::vector<QRect> &Areas);
+
+// The corner of the screen a position of -geometry counts from: X11 counts a negative offset
+// from the right or bottom edge, to the frame's.
+struct TCornerPlace {
+    bool FromRight = false;
+    bool FromBottom = false;
+    QPoint Offset;
+};
+// From the arguments the process was started with; nothing when no -geometry with a position
+// counted from the right or bottom was among them.
+std::optional<TCornerPlace> CornerPlaceIn(const std::vector<std::string> &Arguments);
+// Where a frame of size Outer goes on Screen for such a place.
+QPoint CornerPlaceOn(const TCornerPlace &Place, const QRect &Screen, const QSize &Outer);

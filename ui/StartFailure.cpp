@@ -291,3 +291,10 @@ std::optional<std::string> WaylandProblem(const TStartChoice &Choice)
             return std::nullopt;
     return RuntimeDirProblem(Choice);
 }
+
+std::string NoWaylandShell(const TStartChoice &Choice, const std::string &Tried)
+{
+    return "the Wayland compositor at " + Quoted(WaylandSocket(Choice)) + " offers no window shell the toolkit can use (" +
+           (Tried.empty() ? std::string("it tried xdg-shell") : "it tried " + Tried) +
+           "); name one the compositor offers with QT_WAYLAND_SHELL_INTEGRATION, such as fullscreen-shell-v1";
+}

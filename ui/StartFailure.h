@@ -61,3 +61,7 @@ std::string LostXLink(const TStartChoice &Choice);
 // Why no Wayland compositor can be reached, when Wayland is the only platform to try and the
 // folder of its socket is not named; nothing otherwise.
 std::optional<std::string> WaylandProblem(const TStartChoice &Choice);
+
+// The line for a Wayland compositor that offers none of the window shells the toolkit tried
+// (Tried, as the toolkit lists them): the program would run on without a window.
+std::string NoWaylandShell(const TStartChoice &Choice, const std::string &Tried);

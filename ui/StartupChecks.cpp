@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStringList>
 #include <QWidget>
 #include <QWindow>
 
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -227,6 +229,34 @@ bool XLinkLost()
     return Start->Probe != nullptr && PeerClosed(xcb_get_file_descriptor(Start->Probe), LinkNewsMilliseconds);
 }
 
+// The toolkit's Wayland platform says so when the compositor offers none of the shells it can
+// put a window in, and runs on without one: the program ends instead, as on any platform that
+// cannot show its window.
+std::atomic<bool> NoShellSeen = false;
+
+// "xdg-shell, wl-shell" from the toolkit's "... the following shells QList("xdg-shell", "wl-shell")".
+std::string ShellsIn(const QString &Text)
+{
+    std::string Out;
+    const QStringList Parts = Text.section(QLatin1Char('('), 1).split(QLatin1Char('"'));
+    for (int I = 1; I < Parts.size(); I += 2)
+        Out += (Out.empty() ? "" : ", ") + Parts[I].toStdString();
+    return Out;
+}
+
+void WatchForShell(const QMessageLogContext &Context, const QString &Text)
+{
+    const bool Wayland = Context.category != nullptr && std::string_view(Context.category) == "qt.qpa.wayland";
+    if (Wayland && Text.startsWith(QLatin1String("Loading shell integration failed"))) {
+        NoShellSeen = true;
+        return;
+    }
+    if (Wayland && NoShellSeen && Text.startsWith(QLatin1String("Attempted to load the following shells")))
+        Refuse(NoWaylandShell(Start->Choice, ShellsIn(Text)), NoDisplayStatus);
+    if (NoShellSeen)
+        Refuse(NoWaylandShell(Start->Choice, ""), NoDisplayStatus);
+}
+
 void HoldWhileStarting(QtMsgType Type, const QMessageLogContext &Context, const QString &Text)
 {
     const bool Starting = !PlatformIsUp();
@@ -240,6 +270,7 @@ void HoldWhileStarting(QtMsgType Type, const QMessageLogContext &Context, const 
     // its own thread, also once the platform is up and the window is being made.
     if (const auto Lost = LostConnection(Start->Choice, Text.toStdString()))
         Refuse(*Lost, NoDisplayStatus);
+    WatchForShell(Context, Text);
     if (Type == QtFatalMsg || MayBeFatal(Type)) {
         PassHeldOn();
         Start->Passed(Type, Context, Text);

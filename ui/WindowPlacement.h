@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScreenSnap.h"
 #include "SnapGate.h"
 
 #include <QObject>
@@ -8,6 +9,9 @@
 #include <QSize>
 #include <QTimer>
 
+#include <optional>
+#include <vector>
+
 class QScreen;
 class QWidget;
 
@@ -15,6 +19,12 @@ class QWidget;
 // told the frame's extents, its edges snapped to the screen's, held to what the screens can
 // show, and brought back when a change of screens leaves it mostly off them. The window feeds
 // it the events it receives.
+//
+// Every move it makes places the frame, never the client area: the toolkit gives the window
+// the gravity of the last kind of move it was asked for, and some window managers apply that
+// gravity to the user's own drags later. A window manager may land a move a border's width
+// off; the window learns by how much from its own move's landing, sends the move once more
+// where it lands exactly, and never snaps its own moves.
 class TWindowPlacement : public QObject {
     Q_OBJECT
 
@@ -29,12 +39,29 @@ public:
     void Placed();
     void NativeEvent(const QByteArray &EventType, void *Message);
     void StateChanged(Qt::WindowStates From);
-    // Whether the window keeps the size it was given: false when it was held to its bounds, a
-    // resize to the bound then being on its way.
-    bool Resized();
+    void Resized();
+    // Whether the window's size is being held to its bounds, a resize to the bound on its way:
+    // the size it has now is not one to lay out.
+    bool HoldingToBounds() const { return Holding; }
     void Moved();
 
 private:
+    // A move the window sent, until the window manager has placed it.
+    struct TLanding {
+        QPoint Target;
+        bool Corrected = false;
+        // Whether its landing tells how this window manager lands every move.
+        bool Teaches = false;
+        // Where the frame was as it was sent.
+        QPoint From;
+        // A place the command line asked for or a bring-back: a window manager placing a new
+        // window may land its own placement after it, anywhere, which the window then undoes.
+        bool Placing = false;
+        int Resends = 0;
+        // Whether it has landed where it was sent once.
+        bool Reached = false;
+    };
+
     // The window's state, less what the window manager has taken off unbeknown to the toolkit.
     Qt::WindowStates State() const;
     void ReadStates();
@@ -42,12 +69,20 @@ private:
     bool FrameKnown() const;
     // The screen that holds the middle of Outer, or the window's own.
     const QScreen *ScreenOf(const QRect &Outer) const;
+    static std::vector<QRect> WorkAreas();
     // Whether the frame is as large as a maximised window's.
     bool CoversWorkArea() const;
-    // Where the frame was sent.
-    QPoint CentreOnScreen();
+    // Where the frame was sent. Teaches: whether its landing, in the middle of the screen
+    // with the frame known, tells how this window manager lands every move.
+    QPoint CentreOnScreen(bool Teaches = false);
     void CentreOnceFrameKnown();
-    void MoveFrameTo(const QPoint &To);
+    // Where the command line puts a frame at At of size Outer: from the corner it names, and
+    // back on the screens if mostly off them; moved there from Now.
+    void PlaceAsCommandLine(QPoint At, const QSize &Outer, const QPoint &Now);
+    void MoveFrameTo(const QPoint &To, bool Teaches = false, bool Placing = false);
+    void SendFrameTo(const QPoint &To);
+    // Whether the move just heard was the landing of the window's own.
+    bool OwnMoveLanded();
     void SnapToScreen();
     void SnapOnceReleased();
     void WatchScreen(QScreen *Screen);
@@ -55,19 +90,29 @@ private:
     void FitToDesktop();
     QSize DeviceBound(const QSize &Logical) const;
 
+    static std::optional<TCornerPlace> CornerOfCommandLine();
+
     QWidget &Window;
     const QSize OuterGuess;
+    // A place -geometry counts from the right or bottom edge.
+    const std::optional<TCornerPlace> Corner;
     bool Centred = false;
-    // Until the window manager has told the frame's extents, the centring was a guess.
-    bool CentreGuessed = false;
     // The toolkit still holds a maximised or full-screen state the window manager has ended.
     bool StatesDropped = false;
+    bool Holding = false;
     QSize SizeWhenCentred;
     QPoint GuessedAt;
+    // Where the toolkit put the frame for the command line, while it was placed against a guess.
+    std::optional<QPoint> CommandLinePlace;
+    std::optional<TLanding> Landing;
+    // Where this window manager lands a frame asked for at P: at P + LandingError.
+    QPoint LandingError;
     // Both run once the event at hand has been handled whole; a second start before then is
     // the same run.
     QTimer SnapLater;
     QTimer FitLater;
     QTimer ReleaseWatch;
+    // A move the window manager refused brings no landing: the next move is someone else's.
+    QTimer LandingWatch;
     TSnapGate Moves;
 };

@@ -2,6 +2,7 @@
 
 #include "XcbLink.h"
 
+#include <QByteArray>
 #include <QWindow>
 
 #include <algorithm>
@@ -30,10 +31,16 @@ xcb_atom_t StateAtom(xcb_connection_t *C)
 
 }  // namespace
 
-bool IsStateProperty(std::uint32_t Atom)
+TPropertyChange PropertyChangeIn(const QByteArray &EventType, const void *Message)
 {
+    if (EventType != "xcb_generic_event_t")
+        return TPropertyChange::None;
+    const auto *Event = static_cast<const xcb_generic_event_t *>(Message);
+    if ((Event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
+        return TPropertyChange::None;
     xcb_connection_t *C = XcbConnection();
-    return C != nullptr && Atom == StateAtom(C);
+    const xcb_atom_t Changed = static_cast<const xcb_property_notify_event_t *>(Message)->atom;
+    return C != nullptr && Changed == StateAtom(C) ? TPropertyChange::States : TPropertyChange::Other;
 }
 
 std::optional<TServerWindow> ReadServerWindow(const QWindow &Window)
@@ -63,6 +70,48 @@ std::optional<TServerWindow> ReadServerWindow(const QWindow &Window)
         });
     }
     return Read;
+}
+
+std::optional<QRect> ReadServerFrame(const QWindow &Window)
+{
+    xcb_connection_t *C = XcbConnection();
+    if (C == nullptr || Window.handle() == nullptr)
+        return std::nullopt;
+    const xcb_screen_t *Screen = xcb_setup_roots_iterator(xcb_get_setup(C)).data;
+    if (Screen == nullptr)
+        return std::nullopt;
+    static const xcb_atom_t Extents = Atom(C, "_NET_FRAME_EXTENTS");
+    const auto Id = static_cast<xcb_window_t>(Window.winId());
+    const auto GeometryCookie = xcb_get_geometry(C, Id);
+    const auto PlaceCookie = xcb_translate_coordinates(C, Id, Screen->root, 0, 0);
+    const auto ExtentsCookie = xcb_get_property(C, 0, Id, Extents, XCB_ATOM_CARDINAL, 0, 4);
+    const TXcbReply<xcb_get_geometry_reply_t> Geometry(xcb_get_geometry_reply(C, GeometryCookie, nullptr));
+    const TXcbReply<xcb_translate_coordinates_reply_t> Place(xcb_translate_coordinates_reply(C, PlaceCookie, nullptr));
+    const TXcbReply<xcb_get_property_reply_t> Told(xcb_get_property_reply(C, ExtentsCookie, nullptr));
+    if (Geometry == nullptr || Place == nullptr)
+        return std::nullopt;
+    const int Border = Geometry->border_width;
+    QRect Frame(Place->dst_x - Border, Place->dst_y - Border, Geometry->width + 2 * Border,
+                Geometry->height + 2 * Border);
+    if (Told != nullptr && Told->format == 32 && xcb_get_property_value_length(Told.get()) == 16) {
+        // Left, right, top, bottom.
+        const auto *E = static_cast<const std::uint32_t *>(xcb_get_property_value(Told.get()));
+        Frame.adjust(-static_cast<int>(E[0]), -static_cast<int>(E[2]), static_cast<int>(E[1]), static_cast<int>(E[3]));
+    }
+    return Frame;
+}
+
+bool WindowManagerRuns()
+{
+    xcb_connection_t *C = XcbConnection();
+    if (C == nullptr)
+        return false;
+    const xcb_screen_t *Screen = xcb_setup_roots_iterator(xcb_get_setup(C)).data;
+    if (Screen == nullptr)
+        return false;
+    const TXcbReply<xcb_get_property_reply_t> Check(xcb_get_property_reply(
+        C, xcb_get_property(C, 0, Screen->root, Atom(C, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr));
+    return Check != nullptr && xcb_get_property_value_length(Check.get()) == 4;
 }
 
 bool PointerButtonHeld()

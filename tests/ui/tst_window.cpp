@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 #include <stdexcept>
+#include <string>
 
 // What the window hears from the window manager, in the order it hears it.
 struct TMoveStep {
@@ -482,6 +483,7 @@ private slots:
     {
         QFETCH(std::vector<TMoveStep>, Steps);
         TSnapGate Gate;
+        Gate.CentringDone();
         for (std::size_t I = 0; I < Steps.size(); ++I) {
             const TMoveStep &Step = Steps[I];
             if (Step.Kind == TMoveStep::State)
@@ -546,6 +548,35 @@ private slots:
         QFETCH(QPoint, Expected);
         const std::vector<QRect> On(Areas.begin(), Areas.end());
         QCOMPARE(BroughtBackOnScreen(Frame, On).value_or(Frame.topLeft()), Expected);
+    }
+
+    void placesTheFrameFromTheCornerTheCommandLineNames_data()
+    {
+        QTest::addColumn<QStringList>("Arguments");
+        QTest::addColumn<QPoint>("Expected");  // (-1, -1) when the place is the toolkit's own
+        QTest::newRow("from the top left is the toolkit's") << QStringList{"zelgo", "-geometry", "+10+20"} << QPoint(-1, -1);
+        QTest::newRow("from the bottom right") << QStringList{"zelgo", "-geometry", "-10-20"} << QPoint(712, 512);
+        QTest::newRow("from the right, size first") << QStringList{"zelgo", "-geometry", "400x300-0+5"}
+                                                    << QPoint(722, 5);
+        QTest::newRow("from the bottom only") << QStringList{"zelgo", "--geometry", "+7-0"} << QPoint(7, 532);
+        QTest::newRow("the last one counts") << QStringList{"zelgo", "-geometry", "-1-1", "-geometry", "+3+4"}
+                                             << QPoint(-1, -1);
+        QTest::newRow("a size alone") << QStringList{"zelgo", "-geometry", "400x300"} << QPoint(-1, -1);
+        QTest::newRow("no value") << QStringList{"zelgo", "-geometry"} << QPoint(-1, -1);
+        QTest::newRow("an offset out of range") << QStringList{"zelgo", "-geometry", "-99999999999-1"}
+                                                << QPoint(-1, -1);
+    }
+    void placesTheFrameFromTheCornerTheCommandLineNames()
+    {
+        QFETCH(QStringList, Arguments);
+        QFETCH(QPoint, Expected);
+        std::vector<std::string> Given;
+        for (const QString &A : Arguments)
+            Given.push_back(A.toStdString());
+        const auto Corner = CornerPlaceIn(Given);
+        // A frame of 558 x 492 on a screen of 1280 x 1024.
+        const QPoint At = Corner ? CornerPlaceOn(*Corner, QRect(0, 0, 1280, 1024), QSize(558, 492)) : QPoint(-1, -1);
+        QCOMPARE(At, Expected);
     }
 
     void cannotGrowPastTheDesktop()

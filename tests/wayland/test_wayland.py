@@ -354,6 +354,42 @@ class WaylandCase(unittest.TestCase):
             subprocess.run(["convert", "ppm:-", path], input=header + shot.pixels, check=True)
 
 
+class WestonWithoutADesktop(Weston):
+    """weston with a shell the toolkit does not put windows in unless told to."""
+
+    def command(self):
+        return super().command() + ["--shell=fullscreen-shell.so"]
+
+
+class NoShellCase(unittest.TestCase):
+    def test_a_compositor_without_a_usable_shell_ends_the_program_with_one_line(self):
+        compositor = WestonWithoutADesktop()
+        self.addCleanup(compositor.stop)
+        app = subprocess.run([BINARY], env=compositor.client_env, capture_output=True, timeout=60)
+        lines = [line for line in app.stdout.decode(errors="replace").splitlines() +
+                 app.stderr.decode(errors="replace").splitlines()
+                 if line.strip() and not line.startswith("QStandardPaths: XDG_RUNTIME_DIR")]
+        self.assertEqual(app.returncode, 1, lines)
+        self.assertEqual(len(lines), 1, lines)
+        self.assertTrue(lines[0].startswith("zelgo: ") and "xdg-shell" in lines[0] and
+                        "QT_WAYLAND_SHELL_INTEGRATION" in lines[0], lines)
+
+    def test_the_shell_named_is_used(self):
+        compositor = WestonWithoutADesktop()
+        self.addCleanup(compositor.stop)
+        log = tempfile.TemporaryFile()
+        self.addCleanup(log.close)
+        app = subprocess.Popen([BINARY], env=dict(compositor.client_env, QT_WAYLAND_SHELL_INTEGRATION="fullscreen-shell-v1"),
+                               stdout=log, stderr=subprocess.STDOUT)
+
+        def stop():
+            app.terminate()
+            app.wait(timeout=10)
+        self.addCleanup(stop)
+        self.assertTrue(wait_until(lambda: shares_frames(app.pid), timeout=30), "no frame shared with the compositor")
+        self.assertIsNone(app.poll(), "the program exited")
+
+
 def case_for(compositor):
     return type("Test" + compositor.__name__, (WaylandCase,), {"compositor_class": compositor})
 
@@ -362,4 +398,6 @@ if __name__ == "__main__":
     names = sys.argv[1:] or list(COMPOSITORS)
     suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(case_for(COMPOSITORS[name]))
                                for name in names)
+    if "weston" in names:
+        suite.addTest(unittest.defaultTestLoader.loadTestsFromTestCase(NoShellCase))
     sys.exit(not unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful())

@@ -27,7 +27,20 @@ X.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 X.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 X.XStoreName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_char_p]
 
+X.XSetWMNormalHints.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
+
+
+class SizeHints(ctypes.Structure):
+    _fields_ = [("flags", ctypes.c_long)] + [(name, ctypes.c_int) for name in (
+        "x", "y", "width", "height", "min_width", "min_height", "max_width", "max_height", "width_inc",
+        "height_inc", "min_aspect_x", "min_aspect_y", "max_aspect_x", "max_aspect_y", "base_width",
+        "base_height", "win_gravity")]
+
+
 XA_ATOM, XA_CARDINAL, PROP_MODE_REPLACE = 4, 6, 0
+# The place and size are the user's: a window manager that places new windows itself (openbox
+# and kwin centre them) leaves the panel along its edge.
+US_POSITION, US_SIZE, P_MIN_SIZE, P_MAX_SIZE = 1, 2, 16, 32
 PANEL_COLOUR = 0x304050
 
 
@@ -53,6 +66,9 @@ def main():
     along = [0, 0, 0, 0, 0, width - 1, 0, 0] if edge == "top" else [0, 0, 0, 0, 0, 0, 0, width - 1]
     set_longs(display, window, b"_NET_WM_STRUT_PARTIAL", XA_CARDINAL, strut + along)
     set_longs(display, window, b"_NET_WM_STRUT", XA_CARDINAL, strut)
+    hints = SizeHints(flags=US_POSITION | US_SIZE | P_MIN_SIZE | P_MAX_SIZE, x=0, y=top, width=width, height=height,
+                      min_width=width, min_height=height, max_width=width, max_height=height)
+    X.XSetWMNormalHints(display, window, ctypes.byref(hints))
     X.XMapWindow(display, window)
     X.XSync(display, 0)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))

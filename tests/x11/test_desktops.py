@@ -1,8 +1,11 @@
-"""The built program under one of the window managers people run (ZELGO_WM), with or without a
-panel along an edge (ZELGO_PANEL: none, top or bottom): real drags on the title bar and moves
-asked of the window manager snap the frame to the work area before and after every change of
-state; maximise and restore both ways, full screen and back, minimise and back hold; no title
-bar ends under the panel or above the screen."""
+"""The built program under one of the window managers people run (ZELGO_WM, or none), with or
+without a panel along an edge (ZELGO_PANEL: none, top or bottom): real drags on the title bar
+and moves asked of the window manager snap the frame to the work area before and after every
+change of state, and a drag or move that ends further from the edges leaves the frame exactly
+where it ended; the whole frame (both axes and size) is judged after every step, and every
+step counts the moves the program sends: a snap is one and its resend, never a stream.
+Maximise and restore both ways, full screen and back, minimise and back hold; -geometry keeps
+its place; no title bar ends under the panel or above the screen."""
 
 import os
 import sys
@@ -22,23 +25,42 @@ MAXIMISED = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}
 FULL_SCREEN = "_NET_WM_STATE_FULLSCREEN"
 # Longer than any window manager's double-click time.
 CLICK_GAP = 0.8
+# Moves a snap may send: the snap, and its resend where the window manager landed it off.
+SNAP_MOVES = 2
 # fluxbox shades a window on a double click on its title bar; icewm with a panel along the
 # bottom takes no double click on a maximised window's title, a plain client's neither.
-DOUBLE_CLICK_MAXIMISES = WM != "fluxbox" and not (WM == "icewm" and PANEL == "bottom")
+DOUBLE_CLICK_MAXIMISES = WM not in ("fluxbox", "wmaker", "bspwm") and not (WM == "icewm" and PANEL == "bottom")
+# Window Maker shades on a double click too. bspwm draws no title bar: its floating windows are
+# moved by asking; it has no maximised state either.
+# Window Maker keeps no window off a panel on top: a frame snapped to the top has its title bar
+# under it, out of a drag's reach, and is moved by asking there.
+DRAGS = WM != "bspwm" and not (WM == "wmaker" and PANEL == "top")
+MAXIMISES = WM != "bspwm"
 # fluxbox with a panel, and icewm with one along the bottom, let no window be dragged once it
 # has been full screen, a plain client neither: the window is moved by asking instead.
 DRAGS_AFTER_FULL_SCREEN = not (WM == "fluxbox" and PANEL != "none" or WM == "icewm" and PANEL == "bottom")
 
 
-class DesktopsTest(DesktopTestCase):
-    WINDOW_MANAGER = WM
+# Window managers that leave a dock's reserved edge out of the work area they publish: bspwm
+# pads only its tiled windows, Window Maker keeps its own dock's.
+STRUTS_IGNORED = {"bspwm", "wmaker"}
+# Window managers that draw no frame of their own round a window.
+FRAMELESS = {"none", "bspwm"}
+
+
+class PanelledDesktop(DesktopTestCase):
+    """The window manager, and the panel when there is one."""
+
+    WINDOW_MANAGER = WM if WM != "none" else None
 
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.panel = Panel(cls.server, PANEL, PANEL_HEIGHT) if PANEL != "none" else None
+        cls.panel = Panel(cls.server, PANEL, PANEL_HEIGHT, published=WM not in STRUTS_IGNORED) \
+            if PANEL != "none" else None
         width, height = SCREEN
-        cls.area = cls.panel.expected_work_area() if cls.panel else (0, 0, width, height)
+        # The work area is then the whole screen, the panel's edge too.
+        cls.area = cls.panel.expected_work_area() if cls.panel and WM not in STRUTS_IGNORED else (0, 0, width, height)
 
     @classmethod
     def tearDownClass(cls):
@@ -46,14 +68,20 @@ class DesktopsTest(DesktopTestCase):
             cls.panel.stop()
         super().tearDownClass()
 
+
+@unittest.skipIf(WM == "none", "drags and moves need a window manager")
+class DesktopsTest(PanelledDesktop):
     def setUp(self):
         self.released = 0.0
         self.server.move_pointer(5, 5)
-        self.app = Program(self.server, BINARY)
-        self.assertTrue(wait_until(lambda: self.app.frame_extents() != (0, 0, 0, 0)), "%s gave no frame" % WM)
+        self.app = Program(self.server, BINARY, traced=True)
+        if WM not in FRAMELESS:
+            self.assertTrue(wait_until(lambda: self.app.frame_extents() != (0, 0, 0, 0)), "%s gave no frame" % WM)
         # Placed once the window manager has told the frame: what a person meets is the
-        # settled window.
-        wait_until(self.app.frame_centred)
+        # settled window, centred, in its own size.
+        self.assertTrue(wait_until(self.app.frame_centred), "%s: frame at %s" % (WM, self.app.frame()))
+        self.size = self.app.frame()[2:]
+        self.moves = self.app.configure_requests()
 
     def tearDown(self):
         self.assertTrue(self.app.alive(), self.app.output())
@@ -62,6 +90,10 @@ class DesktopsTest(DesktopTestCase):
     # What a person does.
 
     def move_frame(self, x, y, snapped):
+        if WM == "bspwm":
+            # A plain request: the window asks for north-west gravity, and has no frame.
+            self.server.run("xdotool", "windowmove", self.app.window, str(x), str(y))
+            return
         if WM != "fluxbox":
             self.app.move_frame(x, y)
             return
@@ -124,11 +156,21 @@ class DesktopsTest(DesktopTestCase):
                 break
             at = self.app.frame()
             self.server.run("xdotool", "mousemove_relative", "--", str(x - at[0]), str(y - at[1]))
+        # Where the pointer holds the title bar, the frame follows it: the grab keeps its offset
+        # (counted from the press, or from the first motion) wherever the drag leads.
+        grab = (start_x - left, start_y - top)
+        self.held_as_grabbed = wait_until(lambda: self.grab_offset() in (grab, (grab[0], grab[1] + 1)), timeout=2)
+        self.grab = (grab, self.grab_offset())
         at = self.app.frame()
         self.server.run("xdotool", "mouseup", "1")
         self.released = time.monotonic()
         self.server.move_pointer(SCREEN[0] // 2, SCREEN[1] - 3)
         return at
+
+    def grab_offset(self):
+        pointer = dict(v.split("=") for v in self.server.run("xdotool", "getmouselocation", "--shell").split())
+        frame = self.app.frame()
+        return (int(pointer["X"]) - frame[0], int(pointer["Y"]) - frame[1])
 
     def toggle(self, *states):
         self.server.run("wmctrl", "-i", "-r", self.app.window, "-b", "toggle," + ",".join(states))
@@ -147,11 +189,23 @@ class DesktopsTest(DesktopTestCase):
         return [((left + 6, 300), (left, 300)), ((400, top + 4), (400, top)),
                 ((right - 5, 300), (right, 300)), ((300, bottom - 7), (300, bottom))]
 
-    def assert_frame_at(self, place, what):
-        self.assertTrue(wait_until(lambda: self.app.frame()[:2] == place),
-                        "%s under %s: frame at %s, not %s" % (what, WM, self.app.frame(), place))
+    def assert_frame_at(self, place, what, most_moves=0):
+        """The whole frame, in its own size, at place; and no more than most_moves moves sent
+        by the program since the last step."""
+        whole = tuple(place) + tuple(self.size)
+        self.assertTrue(wait_until(lambda: self.app.frame() == whole),
+                        "%s under %s: frame at %s, not %s" % (what, WM, self.app.frame(), whole))
+        self.assert_moves(most_moves, what)
+
+    def assert_moves(self, most, what):
+        # Counted from the last step on: a stream of moves set off by a snap goes on meanwhile.
+        moves = self.app.configure_requests()
+        self.assertLessEqual(moves - self.moves, most, "%s under %s: %d moves sent" % (what, WM, moves - self.moves))
+        self.moves = moves
 
     def assert_snaps(self, what, edge=0, how="drag"):
+        how = how if DRAGS else "move"
+        self.assert_moves(0, what + ", before")
         put, snapped = self.near_edges()[edge]
         if how == "drag":
             # A drag ends where the pointer let the frame go; along the edge, that is where
@@ -160,8 +214,42 @@ class DesktopsTest(DesktopTestCase):
             snapped = (snapped[0], at[1]) if edge in (0, 2) else (at[0], snapped[1])
         else:
             self.move_frame(*put, snapped)
-        self.assert_frame_at(snapped, "%s, %s" % (what, how))
+        self.assert_frame_at(snapped, "%s, %s" % (what, how), SNAP_MOVES)
         self.assert_title_on_the_work_area()
+
+    def assert_stays(self, what, edge=0, how="drag"):
+        """A drag or move that ends 30 pixels from an edge leaves the frame exactly there."""
+        how = how if DRAGS else "move"
+        self.assert_moves(0, what + ", before")
+        left, top, width, height = self.area
+        w, h = self.size
+        put = [(left + 30, 300), (400, top + 30), (left + width - w - 30, 300), (300, top + height - h - 30)][edge]
+        if how == "drag":
+            at = self.drag_frame(*put)[:2]
+            # A frame the window manager places off the pointer (by a gravity it reads wrong, say)
+            # ends off where the user let it go.
+            self.assertTrue(self.held_as_grabbed, "%s under %s: the pointer held the frame at %s, then at %s" % (
+                what, WM, *self.grab))
+        else:
+            self.move_frame(*put, put)
+            at = put
+        self.assert_frame_at(at, "%s, %s, not near an edge" % (what, how))
+
+    def move_back(self, what):
+        """Moved back to the middle of the work area by asking the window manager."""
+        left, top, width, height = self.area
+        w, h = self.size
+        to = (left + (width - w) // 2, top + (height - h) // 2)
+        self.move_frame(*to, to)
+        self.assert_frame_at(to, what + ", moved back")
+
+    def assert_sequence(self, what, edge, how="drag"):
+        """A snap, a move back, a drag that must not snap, one that must."""
+        self.assert_snaps(what, edge, how)
+        self.move_back(what)
+        self.assert_stays(what, (edge + 1) % 4, how)
+        self.assert_stays(what, (edge + 2) % 4, "move")
+        self.assert_snaps(what, (edge + 3) % 4, how)
 
     def assert_title_on_the_work_area(self):
         left, top, width, height = self.area
@@ -183,7 +271,8 @@ class DesktopsTest(DesktopTestCase):
         self.assert_title_on_the_work_area()
 
     def assert_maximised(self, what):
-        left, top, width, height = self.area
+        # Window Maker keeps a maximised window off the panel, though its work area has it.
+        left, top, width, height = self.panel.expected_work_area() if self.panel and WM == "wmaker" else self.area
 
         def fills_the_work_area():
             x, y, w, h = self.app.refresh_geometry()
@@ -205,14 +294,15 @@ class DesktopsTest(DesktopTestCase):
     def test_moves_snap_to_every_edge_of_the_work_area(self):
         for edge in range(4):
             with self.subTest(edge=edge):
-                self.assert_snaps("a drag", edge)
-                self.assert_snaps("a move", (edge + 1) % 4, how="move")
+                self.assert_sequence("drags", edge)
+                self.assert_sequence("moves", (edge + 1) % 4, how="move")
 
+    @unittest.skipUnless(MAXIMISES, "no maximised state")
     def test_maximise_and_restore_then_moves_snap(self):
         ways = ["wmctrl"] + (["double click"] if DOUBLE_CLICK_MAXIMISES else [])
         for way in ways:
             with self.subTest(way=way):
-                self.assert_snaps("before maximising", 0)
+                self.assert_sequence("before maximising", 0)
                 before = self.app.frame()[:2]
                 for _ in range(2):
                     self.toggle("maximized_vert", "maximized_horz") if way == "wmctrl" else self.double_click_title()
@@ -220,27 +310,73 @@ class DesktopsTest(DesktopTestCase):
                     self.toggle("maximized_vert", "maximized_horz") if way == "wmctrl" else self.double_click_title()
                     self.assert_normal("restored by " + way)
                     self.assert_frame_at(before, "restored by " + way)
-                self.assert_snaps("after restoring by " + way, 1)
-                self.assert_snaps("after restoring by " + way, 2, how="move")
+                self.assert_sequence("after restoring by " + way, 1)
+                self.assert_sequence("after restoring by " + way, 2, how="move")
 
     def test_full_screen_fills_the_screen_and_comes_back(self):
-        self.assert_snaps("before full screen", 1)
+        self.assert_sequence("before full screen", 1)
+        before = self.app.frame()[:2]
         for _ in range(2):
             self.toggle("fullscreen")
             self.assert_full_screen()
             self.toggle("fullscreen")
             self.assert_normal("back from full screen")
-        self.assert_snaps("after full screen", 3, how="drag" if DRAGS_AFTER_FULL_SCREEN else "move")
-        self.assert_snaps("after full screen", 0, how="move")
+            self.assert_frame_at(before, "back from full screen")
+        self.assert_sequence("after full screen", 3, how="drag" if DRAGS_AFTER_FULL_SCREEN else "move")
+        self.assert_sequence("after full screen", 0, how="move")
 
     def test_minimise_and_back_then_moves_snap(self):
-        self.server.run("xdotool", "windowminimize", self.app.window)
+        self.assert_sequence("before minimising", 3)
+        before = self.app.frame()[:2]
+        # bspwm hides a window at its own command, not at the window's asking.
+        if WM == "bspwm":
+            self.server.run("bspc", "node", self.app.window, "-g", "hidden=on")
+        else:
+            self.server.run("xdotool", "windowminimize", self.app.window)
         self.assertTrue(wait_until(lambda: "_NET_WM_STATE_HIDDEN" in self.app.state() or
                                    "Iconic" in self.app.prop("WM_STATE")), self.app.state())
-        self.server.run("wmctrl", "-i", "-a", self.app.window)
+        if WM == "bspwm":
+            self.server.run("bspc", "node", self.app.window, "-g", "hidden=off")
+        else:
+            self.server.run("wmctrl", "-i", "-a", self.app.window)
         self.assert_normal("back from minimised")
-        self.assert_snaps("after minimising", 2)
-        self.assert_snaps("after minimising", 3, how="move")
+        self.assert_frame_at(before, "back from minimised")
+        self.assert_sequence("after minimising", 2)
+        self.assert_sequence("after minimising", 3, how="move")
+
+
+class GeometryTest(PanelledDesktop):
+    """-geometry keeps its place over the centring, from either corner, and a place off the
+    screens is brought back; under the window manager and with none."""
+
+    def test_the_frame_goes_where_the_command_line_puts_it(self):
+        left, top, width, height = self.area
+        screen_width, screen_height = SCREEN
+        rows = [
+            # A window manager may keep a title bar from under a panel on top.
+            ("+10+20", lambda w, h: (10, max(20, top)) if app.frame()[1] != 20 else (10, 20)),
+            # From the right and bottom edges of the screen to the frame's; a window manager may
+            # keep the frame from over a panel along the bottom.
+            ("-10-20", lambda w, h: (screen_width - 10 - w, screen_height - 20 - h)
+             if app.frame()[1] + h != top + height else (screen_width - 10 - w, top + height - h)),
+            ("+5000+5000", lambda w, h: (left + width - w, top + height - h)),
+        ]
+        for geometry, place in rows:
+            with self.subTest(geometry=geometry):
+                app = Program(self.server, BINARY, args=("-geometry", geometry))
+                try:
+                    if WM not in FRAMELESS:
+                        self.assertTrue(wait_until(lambda: app.frame_extents() != (0, 0, 0, 0)), WM)
+
+                    def placed():
+                        w, h = app.frame()[2:]
+                        return app.frame() == place(w, h) + (w, h)
+                    # Held there: a centring once the frame is known would come after it.
+                    self.assertTrue(wait_until(placed) and wait_until(app.painted) and placed(),
+                                    "-geometry %s under %s: frame at %s" % (geometry, WM, app.frame()))
+                    self.assertTrue(app.alive(), app.output())
+                finally:
+                    app.close()
 
 
 if __name__ == "__main__":

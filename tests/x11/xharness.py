@@ -1,6 +1,7 @@
 """Runs the built program in a real X server (Xvfb) and drives it with real input."""
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -164,6 +165,14 @@ WINDOW_MANAGERS = {
     "metacity": ["metacity", "--replace"],
     "icewm": ["icewm"],
     "fluxbox": ["fluxbox"],
+    "wmaker": ["wmaker", "--no-dock", "--no-clip", "--no-polling"],
+    # Tiling unless told otherwise: its rules file floats every window.
+    "bspwm": ["bspwm"],
+}
+
+# Configuration a window manager needs in its home to start as the tests want it.
+WM_CONFIGURATION = {
+    "bspwm": ("config/bspwm/bspwmrc", "#!/bin/sh\nbspc monitor -d one\nbspc rule -a '*' state=floating\n"),
 }
 
 # The bars icewm and fluxbox show of their own, turned off so that a test chooses its panel.
@@ -191,6 +200,12 @@ class WindowManager:
             os.makedirs(os.path.dirname(os.path.join(home, path)), exist_ok=True)
             with open(os.path.join(home, path), "w") as f:
                 f.write(text)
+        if name in WM_CONFIGURATION:
+            path, text = WM_CONFIGURATION[name]
+            os.makedirs(os.path.dirname(os.path.join(home, path)), exist_ok=True)
+            with open(os.path.join(home, path), "w") as f:
+                f.write(text)
+            os.chmod(os.path.join(home, path), 0o755)
         self.log = tempfile.TemporaryFile()
         # A session of its own, so that stopping it stops the D-Bus daemon it started too.
         self.proc = subprocess.Popen(WINDOW_MANAGERS[name], env=env, stdout=self.log, stderr=subprocess.STDOUT,
@@ -232,8 +247,9 @@ class WindowManager:
             except subprocess.TimeoutExpired:
                 os.killpg(self.proc.pid, signal.SIGKILL)
                 self.proc.wait()
-        # Its session bus and helpers write into its home until they have gone too.
-        if not wait_until(lambda: not group_members(self.proc.pid), timeout=60):
+        # Its session bus and helpers write into its home until they have gone too; Window
+        # Maker's own process, behind a wrapper, takes no notice of the signal.
+        if not wait_until(lambda: not group_members(self.proc.pid), timeout=3):
             try:
                 os.killpg(self.proc.pid, signal.SIGKILL)
             except ProcessLookupError:
@@ -247,14 +263,29 @@ class Panel:
     """A dock along the top or bottom edge that reserves height pixels of the screen, there once
     the window manager has taken it out of the work area."""
 
-    def __init__(self, server, edge, height):
+    def __init__(self, server, edge, height, published=True):
+        """published: whether the window manager publishes a work area at all; one that does
+        not leaves the panel's edge to the windows (bspwm pads only its tiled windows)."""
         self.server = server
         self.edge, self.height = edge, height
         self.proc = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "panel.py"), edge,
                                       str(height)], env=server.env)
-        if not wait_until(lambda: self.work_area() == self.expected_work_area(), timeout=60):
+        if not published:
+            if not wait_until(self.in_place, timeout=60):
+                self.stop()
+                raise RuntimeError("the panel did not appear")
+            return
+        if not wait_until(lambda: self.work_area() == self.expected_work_area() and self.in_place(), timeout=60):
             self.stop()
             raise RuntimeError("the panel did not reserve its edge: work area %s" % (self.work_area(),))
+
+    def in_place(self):
+        """Whether the panel's window lies along its edge, where the window manager may not have
+        put it yet."""
+        out = self.server.run("xwininfo", "-root", "-tree", check=False)
+        line = next((l for l in out.splitlines() if '"zelgo-test-panel"' in l), "")
+        top = 0 if self.edge == "top" else SCREEN[1] - self.height
+        return line.rstrip().endswith("+0+%d" % top)
 
     def expected_work_area(self):
         width, height = SCREEN
@@ -294,12 +325,24 @@ class DesktopTestCase(unittest.TestCase):
 
 
 class Program:
-    """The program in its own window; coordinates given to its methods are client coordinates."""
+    """The program in its own window; coordinates given to its methods are client coordinates.
+    With traced set, it talks to the server through xtrace, which writes down every request it
+    sends: the window is then found by its title, the only one of its kind on the server."""
 
-    def __init__(self, server, binary, env=None, args=(), wait_for_frame=True, window_timeout=60):
+    def __init__(self, server, binary, env=None, args=(), wait_for_frame=True, window_timeout=60, traced=False):
         self.server = server
         self.log = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen([binary, *args], env=dict(server.env, **(env or {})), stdout=self.log,
+        self.border = 0
+        self.trace = None
+        command = [binary, *args]
+        if traced:
+            self.trace = tempfile.NamedTemporaryFile(prefix="zelgo-trace-")
+            # A display number no X server of the machine takes: they count up from 0.
+            fake = ":%d" % (int(server.display[1:]) + 3000)
+            command = ["xtrace", "-n", "-D", fake, "-o", self.trace.name, "--"] + command
+            # Shared memory the server hands over as a file descriptor does not pass xtrace.
+            env = dict(env or {}, QT_XCB_NO_MITSHM="1")
+        self.proc = subprocess.Popen(command, env=dict(server.env, **(env or {})), stdout=self.log,
                                      stderr=subprocess.STDOUT)
         # A loaded machine can take a while to start a program under a sanitizer.
         self.window = wait_until(self._find_window, timeout=window_timeout)
@@ -333,7 +376,10 @@ class Program:
         """The frame's rectangle (left, top, width, height) on the screen."""
         x, y, width, height = self.refresh_geometry()
         left, right, top, bottom = self.frame_extents()
-        return (x - left, y - top, width + left + right, height + top + bottom)
+        # xwininfo's corner is the outer one of the window's own border, which a window manager
+        # that does not reparent draws as its frame; its size leaves the border out.
+        border = 2 * self.border
+        return (x - left, y - top, width + left + right + border, height + top + bottom + border)
 
     def frame_centred(self, screen=(0, 0) + SCREEN):
         """Whether the frame sits where the program centres it on screen (left, top, width, height)."""
@@ -350,8 +396,15 @@ class Program:
         out = self.prop("_NET_WM_STATE")
         return set(v.strip() for v in out.split("=", 1)[1].split(",")) if "=" in out else set()
 
+    def configure_requests(self):
+        """How many ConfigureWindow requests that move the window the program has sent so far."""
+        with open(self.trace.name, errors="replace") as f:
+            return sum(1 for line in f if "ConfigureWindow window=0x%08x" % int(self.window, 0) in line
+                       and re.search(r"values=\{.*\bx=", line))
+
     def _find_window(self):
-        ids = self.server.run("xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid), check=False).split()
+        how = ["--name", "^Zelgo"] if self.trace else ["--pid", str(self.proc.pid)]
+        ids = self.server.run("xdotool", "search", "--onlyvisible", *how, check=False).split()
         for wid in ids:
             if "Zelgo" in self.server.run("xdotool", "getwindowname", wid, check=False):
                 return wid
@@ -364,6 +417,7 @@ class Program:
         try:
             geometry = tuple(int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
                                                       "Width", "Height"))
+            self.border = int(values.get("Border width", 0))
         except (KeyError, ValueError):
             return None
         return geometry if geometry[2] > 100 else None
@@ -403,3 +457,5 @@ class Program:
                 self.proc.kill()
                 self.proc.wait()
         self.log.close()
+        if self.trace:
+            self.trace.close()
