@@ -92,17 +92,17 @@ void TWindowPlacement::Placed()
     const QPoint At = Handle->framePosition();
     const QScreen *On = Handle->screen();
     if (On != nullptr && (std::abs(At.x()) > INT_MAX / 2 || std::abs(At.y()) > INT_MAX / 2)) {
-        const QPoint To = On->availableGeometry().topLeft();
         // The widget's own place, so that it never holds one whose edges overflow; that move
         // gives the window static gravity until the frame's place follows, once the window
         // manager has framed the window and handled this move (below, and once the frame is
         // known), and the placement is watched in case it lands this move last all the same.
-        Window.move(To);
+        // Should it land last, the client area is inset by the guessed frame, so that the title
+        // bar is still on the screen.
+        const QSize Border = OuterGuess - Window.size();
+        Window.move(On->availableGeometry().topLeft() + QPoint(std::max(0, Border.width()), std::max(0, Border.height())));
     }
     if (Window.windowState() != Qt::WindowNoState)
         return;
-    // Until the window manager has told the frame, the centring's guess stands in for it;
-    // without one, the window is its own frame.
     // The toolkit's place, not the server's: the window manager may not have placed the
     // window yet where the command line asks. Until it has told the frame, the centring's
     // guess stands in for it; without one, the window is its own frame.
