@@ -97,8 +97,8 @@ void TWindowPlacement::Placed()
         // manager has framed the window and handled this move (below, and once the frame is
         // known), and the placement is watched in case it lands this move last all the same.
         // Should it land last, the client area is inset by the guessed frame, so that the title
-        // bar is still on the screen.
-        const QSize Border = OuterGuess - Window.size();
+        // bar is still on the screen; without a window manager the window is its own frame.
+        const QSize Border = WindowManagerRuns() ? OuterGuess - Window.size() : QSize();
         Window.move(On->availableGeometry().topLeft() + QPoint(std::max(0, Border.width()), std::max(0, Border.height())));
     }
     if (Window.windowState() != Qt::WindowNoState)

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -20,6 +22,18 @@ xcb_atom_t Atom(xcb_connection_t *C, std::string_view Name)
     const TXcbReply<xcb_intern_atom_reply_t> Reply(
         xcb_intern_atom_reply(C, xcb_intern_atom(C, 0, static_cast<std::uint16_t>(Name.size()), Name.data()), nullptr));
     return Reply != nullptr ? Reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// The toolkit's connection and the root window of its first screen, or none off X.
+std::optional<std::pair<xcb_connection_t *, xcb_window_t>> XcbRoot()
+{
+    xcb_connection_t *C = XcbConnection();
+    if (C == nullptr)
+        return std::nullopt;
+    const xcb_screen_t *Screen = xcb_setup_roots_iterator(xcb_get_setup(C)).data;
+    if (Screen == nullptr)
+        return std::nullopt;
+    return std::pair{C, Screen->root};
 }
 
 xcb_atom_t StateAtom(xcb_connection_t *C)
@@ -74,16 +88,14 @@ std::optional<TServerWindow> ReadServerWindow(const QWindow &Window)
 
 std::optional<QRect> ReadServerFrame(const QWindow &Window)
 {
-    xcb_connection_t *C = XcbConnection();
-    if (C == nullptr || Window.handle() == nullptr)
+    const auto Root = XcbRoot();
+    if (!Root || Window.handle() == nullptr)
         return std::nullopt;
-    const xcb_screen_t *Screen = xcb_setup_roots_iterator(xcb_get_setup(C)).data;
-    if (Screen == nullptr)
-        return std::nullopt;
+    xcb_connection_t *C = Root->first;
     static const xcb_atom_t Extents = Atom(C, "_NET_FRAME_EXTENTS");
     const auto Id = static_cast<xcb_window_t>(Window.winId());
     const auto GeometryCookie = xcb_get_geometry(C, Id);
-    const auto PlaceCookie = xcb_translate_coordinates(C, Id, Screen->root, 0, 0);
+    const auto PlaceCookie = xcb_translate_coordinates(C, Id, Root->second, 0, 0);
     const auto ExtentsCookie = xcb_get_property(C, 0, Id, Extents, XCB_ATOM_CARDINAL, 0, 4);
     const TXcbReply<xcb_get_geometry_reply_t> Geometry(xcb_get_geometry_reply(C, GeometryCookie, nullptr));
     const TXcbReply<xcb_translate_coordinates_reply_t> Place(xcb_translate_coordinates_reply(C, PlaceCookie, nullptr));
@@ -103,26 +115,22 @@ std::optional<QRect> ReadServerFrame(const QWindow &Window)
 
 bool WindowManagerRuns()
 {
-    xcb_connection_t *C = XcbConnection();
-    if (C == nullptr)
+    const auto Root = XcbRoot();
+    if (!Root)
         return false;
-    const xcb_screen_t *Screen = xcb_setup_roots_iterator(xcb_get_setup(C)).data;
-    if (Screen == nullptr)
-        return false;
+    const auto [C, RootWindow] = *Root;
     const TXcbReply<xcb_get_property_reply_t> Check(xcb_get_property_reply(
-        C, xcb_get_property(C, 0, Screen->root, Atom(C, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr));
+        C, xcb_get_property(C, 0, RootWindow, Atom(C, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr));
     return Check != nullptr && xcb_get_property_value_length(Check.get()) == 4;
 }
 
 bool PointerButtonHeld()
 {
-    xcb_connection_t *C = XcbConnection();
-    if (C == nullptr)
+    const auto Root = XcbRoot();
+    if (!Root)
         return false;
-    const xcb_screen_t *Screen = xcb_setup_roots_iterator(xcb_get_setup(C)).data;
-    if (Screen == nullptr)
-        return false;
-    const TXcbReply<xcb_query_pointer_reply_t> Pointer(xcb_query_pointer_reply(C, xcb_query_pointer(C, Screen->root), nullptr));
+    const auto [C, RootWindow] = *Root;
+    const TXcbReply<xcb_query_pointer_reply_t> Pointer(xcb_query_pointer_reply(C, xcb_query_pointer(C, RootWindow), nullptr));
     constexpr std::uint16_t Buttons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3;
     return Pointer != nullptr && (Pointer->mask & Buttons) != 0;
 }
