@@ -98,8 +98,13 @@ void TWindowPlacement::Placed()
         // known), and the placement is watched in case it lands this move last all the same.
         // Should it land last, the client area is inset by the guessed frame, so that the title
         // bar is still on the screen; without a window manager the window is its own frame.
+        // The widget's size can be read only once its place no longer overflows.
+        const QPoint Corner = On->availableGeometry().topLeft();
+        Window.move(Corner);
         const QSize Border = WindowManagerRuns() ? OuterGuess - Window.size() : QSize();
-        Window.move(On->availableGeometry().topLeft() + QPoint(std::max(0, Border.width()), std::max(0, Border.height())));
+        const QPoint Inset(std::max(0, Border.width()), std::max(0, Border.height()));
+        if (!Inset.isNull())
+            Window.move(Corner + Inset);
     }
     if (Window.windowState() != Qt::WindowNoState)
         return;
