@@ -65,7 +65,9 @@ void TOverlayPainter::Paint(QPainter &Canvas, const QRect &Within) const
     // Lines of one colour are drawn together, in their order; glyphs in one colour come out
     // the same in any order, so lines that overlap still show as drawn one after the other.
     const QColor *Ink = nullptr;
-    const std::optional<TRasterStamp> Raster = TRasterStamp::Of(Canvas, Within);
+    // Sought once a line meets the box: most boxes of a tick in motion hold only the chain.
+    std::optional<TRasterStamp> Raster;
+    bool RasterSought = false;
     auto Flush = [&] {
         if (BatchGlyphs.isEmpty())
             return;
@@ -84,6 +86,10 @@ void TOverlayPainter::Paint(QPainter &Canvas, const QRect &Within) const
         Ink = &Line->Colour();
         // Where drawing the line alone at its baseline would put each glyph.
         const QPointF Origin(Line->TopLeft().x(), Line->TopLeft().y() + Ascent);
+        if (!RasterSought) {
+            Raster = TRasterStamp::Of(Canvas, Within);
+            RasterSought = true;
+        }
         if (Raster && Ink->alpha() == 255) {
             StampGlyphs(*Raster, Canvas.renderHints(), *Line, Span, Origin, Ink->rgba());
             continue;
