@@ -59,6 +59,12 @@ std::string SettingsInForce(const char *const (&Names)[3], const char *Otherwise
 
 [[noreturn]] void Refuse(const std::string &Line, int Status)
 {
+    // Two threads may refuse at once (the Wayland plugin's own says the connection broke while
+    // the start finds the compositor gone): the first one's line is the one.
+    static std::atomic_flag Refusing = ATOMIC_FLAG_INIT;
+    if (Refusing.test_and_set())
+        for (;;)
+            pause();
     std::fprintf(stderr, "%s: %s\n", ProgramName, Line.c_str());
     // Quick exit: this may run inside the toolkit's half-made application object, or beside
     // it, whose static objects must not be torn down from here.
