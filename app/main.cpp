@@ -12,9 +12,9 @@ int main(int argc, char *argv[])
     QApplication Application(argc, argv);
     // Wayland compositors and task bars find the icon and the entry through this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zelgo.Zelgo"));
-    InstallFontSubstitutes();
+    const TFonts Fonts = TFonts::FromInstalled();
 
-    TFAnim Form;
+    TFAnim Form(Fonts);
     Application.setWindowIcon(Form.windowIcon());
     Form.show();
     CheckWindowShown(Form);

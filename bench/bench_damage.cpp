@@ -41,9 +41,9 @@ void Show(const TOverlayInput &In, bool Dot, const QFont &Font, TOverlayPainter 
 // In motion: every tick moves the chain and changes most lines.
 void BM_Damage_InMotion(benchmark::State &S)
 {
-    InstallFontSubstitutes();
+    const TFonts Fonts = TFonts::FromInstalled();
     const std::vector<TFrameState> Frames = RecordFrames(250);
-    const QFont Font = PaintBoxFont();
+    const QFont Font = Fonts.PaintBox();
     TOverlayPainter Overlays;
     TDamage Damage;
     TFrameShown Before, Now;
@@ -66,9 +66,9 @@ BENCHMARK(BM_Damage_InMotion);
 // At rest: nothing changes, and the region comes out empty.
 void BM_Damage_AtRest(benchmark::State &S)
 {
-    InstallFontSubstitutes();
+    const TFonts Fonts = TFonts::FromInstalled();
     const std::vector<TFrameState> Frames = RecordFrames(1);
-    const QFont Font = PaintBoxFont();
+    const QFont Font = Fonts.PaintBox();
     TOverlayPainter Overlays;
     TDamage Damage;
     TFrameShown Before, Now;
@@ -85,9 +85,9 @@ BENCHMARK(BM_Damage_AtRest);
 // that region only, or whole.
 void PaintTicks(benchmark::State &S, bool Clipped)
 {
-    InstallFontSubstitutes();
+    const TFonts Fonts = TFonts::FromInstalled();
     const std::vector<TFrameState> Frames = RecordFrames(250);
-    const QFont Font = PaintBoxFont();
+    const QFont Font = Fonts.PaintBox();
     TOverlayPainter Overlays;
     TDiscSprites Discs;
     QImage Image(DesignClientSize, QImage::Format_RGB32);

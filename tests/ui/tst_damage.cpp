@@ -121,16 +121,11 @@ class TestDamage : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        InstallFontSubstitutes();
-    }
-
     void init()
     {
         ScriptClock::Step = 0;
-        Whole = std::make_unique<TFAnim>();
-        Damaged = std::make_unique<TFAnim>();
+        Whole = std::make_unique<TFAnim>(TestFonts());
+        Damaged = std::make_unique<TFAnim>(TestFonts());
         Damaged->Scene().Random.RandSeed(12);
         for (TFAnim *Form : {Whole.get(), Damaged.get()}) {
             Form->Scene().TickCount = &ScriptClock::Read;
@@ -234,7 +229,7 @@ private slots:
         QFETCH(int, Change);
         QFETCH(qreal, Ratio);
         const QSize Size = DesignClientSize;
-        const QFont Font = PaintBoxFont();
+        const QFont Font = TestFonts().PaintBox();
         TOverlayPainter Overlays;
         TDiscSprites Discs;
         TDamage Damage;

@@ -1,4 +1,3 @@
-#include "Appearance.h"
 #include "Damage.h"
 #include "DiscSprites.h"
 #include "FrameShown.h"
@@ -8,6 +7,7 @@
 #include "Random.h"
 #include "Scene.h"
 #include "ScenePainter.h"
+#include "TestFonts.h"
 
 #include <QGlyphRun>
 #include <QPainter>
@@ -115,7 +115,6 @@ class TestStamp : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InstallFontSubstitutes(); }
     void init() { Scene = TScene{}; }
 
     void ratios_data()
@@ -132,7 +131,7 @@ private slots:
     {
         QFETCH(qreal, Ratio);
         constexpr int Ticks = 1000;
-        const QFont Font = PaintBoxFont();
+        const QFont Font = TestFonts().PaintBox();
         QImage Stamped = FrameImage(Ratio, QImage::Format_RGB32);
         // QPainter draws everything itself into a format the stamps leave alone.
         QImage Drawn = FrameImage(Ratio, QImage::Format_ARGB32);
@@ -175,7 +174,7 @@ private slots:
     void boxesCutWhereQPainterCuts()
     {
         QFETCH(qreal, Ratio);
-        const QFont Font = PaintBoxFont();
+        const QFont Font = TestFonts().PaintBox();
         QImage Stamped = FrameImage(Ratio, QImage::Format_RGB32);
         QImage Drawn = FrameImage(Ratio, QImage::Format_ARGB32);
         Scene.Random.RandSeed(3);
@@ -222,7 +221,7 @@ private slots:
     void glyphMaskStampsWhatQPainterDraws()
     {
         QFETCH(qreal, Ratio);
-        const QRawFont Font = QRawFont::fromFont(PaintBoxFont());
+        const QRawFont Font = QRawFont::fromFont(TestFonts().PaintBox());
         const QList<quint32> Glyphs = Font.glyphIndexesForString(QStringLiteral("Ag0x|"));
         TGlyphMasks Masks;
         Masks.Reset(Font);
@@ -269,7 +268,7 @@ private slots:
     {
         QFETCH(qreal, Ratio);
         QFETCH(int, Case);
-        QFont Font = PaintBoxFont();
+        QFont Font = TestFonts().PaintBox();
         if (Case == 1)
             Font.setStyleStrategy(QFont::PreferAntialias);
         Scene.Random.RandSeed(7);
