@@ -89,7 +89,7 @@ void PaintTicks(benchmark::State &S, bool Clipped)
     const std::vector<TFrameState> Frames = RecordFrames(250);
     const QFont Font = Fonts.PaintBox();
     TOverlayPainter Overlays;
-    TDiscSprites Discs;
+    TScenePainter Scenery;
     QImage Image(DesignClientSize, QImage::Format_RGB32);
     TDamage Damage;
     TFrameShown Before, Now;
@@ -104,11 +104,11 @@ void PaintTicks(benchmark::State &S, bool Clipped)
         if (Clipped)
             for (const QRect &Box : Boxes) {
                 Canvas.setClipRect(Box);
-                DrawScene(Canvas, Image.size(), F.Chain, F.Target, false, Discs, Box);
+                Scenery.Draw(Canvas, Image.size(), F.Chain, F.Target, false, Box);
                 Overlays.Paint(Canvas, Box);
             }
         else {
-            DrawScene(Canvas, Image.size(), F.Chain, F.Target, false, Discs);
+            Scenery.Draw(Canvas, Image.size(), F.Chain, F.Target, false);
             Overlays.Paint(Canvas);
         }
         std::swap(Before, Now);

@@ -231,7 +231,7 @@ private slots:
         const QSize Size = DesignClientSize;
         const QFont Font = TestFonts().PaintBox();
         TOverlayPainter Overlays;
-        TDiscSprites Discs;
+        TScenePainter Scenery;
         TDamage Damage;
         auto Paint = [&](const TFrameScene &S, TFrameShown &Shown) {
             TOverlayInput In;
@@ -246,7 +246,7 @@ private slots:
             Frame.setDevicePixelRatio(Ratio);
             QPainter Canvas(&Frame);
             Canvas.setFont(Font);
-            DrawScene(Canvas, Size, S.Chain, S.Target, !S.Dot, Discs);
+            Scenery.Draw(Canvas, Size, S.Chain, S.Target, !S.Dot);
             Overlays.Paint(Canvas);
             return Frame;
         };

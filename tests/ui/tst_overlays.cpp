@@ -174,8 +174,8 @@ private slots:
         if (!Zelgo && !Mcp && !Gtc) {
             QImage Scene(Frame.size(), QImage::Format_RGB32);
             QPainter Canvas(&Scene);
-            TDiscSprites Discs;
-            DrawScene(Canvas, Scene.size(), Form->Scene().Chasers, Form->Scene().MCP, false, Discs);
+            TScenePainter Scenery;
+            Scenery.Draw(Canvas, Scene.size(), Form->Scene().Chasers, Form->Scene().MCP, false);
             Canvas.end();
             QCOMPARE(Frame, Scene);
         }
@@ -259,10 +259,10 @@ private slots:
         QImage Want(Device, QImage::Format_RGB32);
         Want.setDevicePixelRatio(Ratio);
         QPainter Direct(&Want);
-        TDiscSprites Discs;
+        TScenePainter Scenery;
         const TPoint MCP = Form->Scene().MCP;
         const auto &Chasers = Form->Scene().Chasers;
-        DrawScene(Direct, Size, Chasers, MCP, OnItsWay, Discs);
+        Scenery.Draw(Direct, Size, Chasers, MCP, OnItsWay);
         const QFont Font = TestFonts().PaintBox();
         Direct.setFont(Font);
         const int Ascent = QFontMetrics(Font).ascent();

@@ -82,19 +82,19 @@ TOverlayInput InputAt(int Tick)
 
 // A frame painted into an image as the window paints its paint box: whole, or box by box,
 // each a clip of its own.
-void PaintFrame(QImage &Frame, const QFont &Font, const std::vector<QRect> *Boxes, bool Dot, TDiscSprites &Discs,
+void PaintFrame(QImage &Frame, const QFont &Font, const std::vector<QRect> *Boxes, bool Dot, TScenePainter &Scenery,
                 const TOverlayPainter &Overlays)
 {
     QPainter Canvas(&Frame);
     Canvas.setFont(Font);
     if (Boxes == nullptr) {
-        DrawScene(Canvas, Size, Scene.Chasers, Scene.MCP, !Dot, Discs);
+        Scenery.Draw(Canvas, Size, Scene.Chasers, Scene.MCP, !Dot);
         Overlays.Paint(Canvas);
         return;
     }
     for (const QRect &Box : *Boxes) {
         Canvas.setClipRect(Box);
-        DrawScene(Canvas, Size, Scene.Chasers, Scene.MCP, !Dot, Discs, Box);
+        Scenery.Draw(Canvas, Size, Scene.Chasers, Scene.MCP, !Dot, Box);
         Overlays.Paint(Canvas, Box);
     }
 }
@@ -140,7 +140,7 @@ private slots:
         Scene.Random.RandSeed(25);
         Scene.SetUpScene(Size.width(), Size.height());
         TOverlayPainter Overlays;
-        TDiscSprites Discs;
+        TScenePainter Scenery;
         TDamage Damage;
         std::optional<TFrameShown> Shown;
         TFrameShown Next;
@@ -159,8 +159,8 @@ private slots:
                 Boxed += !Boxes->empty();
             } else
                 Shown = Next;
-            PaintFrame(Stamped, Font, Boxes, Dot, Discs, Overlays);
-            PaintFrame(Drawn, Font, Boxes, Dot, Discs, Overlays);
+            PaintFrame(Stamped, Font, Boxes, Dot, Scenery, Overlays);
+            PaintFrame(Drawn, Font, Boxes, Dot, Scenery, Overlays);
             const QString Difference = FirstDifference(Stamped, Drawn);
             if (!Difference.isEmpty())
                 QFAIL(qPrintable(QStringLiteral("tick %1: %2").arg(Tick).arg(Difference)));
@@ -180,7 +180,7 @@ private slots:
         Scene.Random.RandSeed(3);
         Scene.SetUpScene(Size.width(), Size.height());
         TOverlayPainter Overlays;
-        TDiscSprites Discs;
+        TScenePainter Scenery;
         TFrameShown Shown;
         for (int Tick = 0; Tick < 300; ++Tick) {
             const TPoint Cursor = CursorAt(Tick);
@@ -195,8 +195,8 @@ private slots:
             // A box about the head, its edges at every offset from the discs and lines.
             const QRect Box(Scene.Chasers[0].X - 30 + Tick % 17, Scene.Chasers[0].Y - 25 + Tick % 13, 23 + Tick % 29, 19 + Tick % 31);
             const std::vector<QRect> Boxes{Box, QRect(0, Size.height() - 160 + Tick % 150, 40 + Tick % 90, 9)};
-            PaintFrame(Stamped, Font, &Boxes, false, Discs, Overlays);
-            PaintFrame(Drawn, Font, &Boxes, false, Discs, Overlays);
+            PaintFrame(Stamped, Font, &Boxes, false, Scenery, Overlays);
+            PaintFrame(Drawn, Font, &Boxes, false, Scenery, Overlays);
             const QString Difference = FirstDifference(Stamped, Drawn);
             if (!Difference.isEmpty())
                 QFAIL(qPrintable(QStringLiteral("tick %1, box %2,%3 %4x%5: %6")
@@ -274,7 +274,7 @@ private slots:
         Scene.Random.RandSeed(7);
         Scene.SetUpScene(Size.width(), Size.height());
         TOverlayPainter Overlays;
-        TDiscSprites Discs;
+        TScenePainter Scenery;
         TFrameShown Shown;
         for (int Tick = 0; Tick < 60; ++Tick) {
             const TPoint Cursor = CursorAt(Tick * 4 + 100);
@@ -290,7 +290,7 @@ private slots:
             Canvas.setFont(Font);
             if (Case == 2)
                 Canvas.setClipRegion(TwoBoxes);
-            DrawScene(Canvas, Size, Scene.Chasers, Scene.MCP, true, Discs);
+            Scenery.Draw(Canvas, Size, Scene.Chasers, Scene.MCP, true);
             Overlays.Paint(Canvas);
             return Frame;
         }();
@@ -304,7 +304,7 @@ private slots:
             QPainter Canvas(&Frame);
             QVERIFY(!TRasterStamp::Of(Canvas, QRect()));
             Canvas.setFont(Font);
-            DrawScene(Canvas, Size, Scene.Chasers, Scene.MCP, true, Discs);
+            Scenery.Draw(Canvas, Size, Scene.Chasers, Scene.MCP, true);
             Overlays.Paint(Canvas);
         } else {
             QPainter Canvas(&Frame);
@@ -322,7 +322,7 @@ private slots:
                 Canvas.setClipRegion(TwoBoxes);
                 QVERIFY(!TRasterStamp::Of(Canvas, QRect(0, 0, Size.width(), 200)));
             }
-            DrawScene(Canvas, Size, Scene.Chasers, Scene.MCP, true, Discs);
+            Scenery.Draw(Canvas, Size, Scene.Chasers, Scene.MCP, true);
             Overlays.Paint(Canvas);
         }
         QCOMPARE(FirstDifference(Frame.convertToFormat(QImage::Format_RGB32), Drawn), QString());

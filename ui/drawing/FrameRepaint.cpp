@@ -1,7 +1,5 @@
 #include "FrameRepaint.h"
 
-#include "ScenePainter.h"
-
 #include <QPainter>
 #include <QWidget>
 
@@ -10,7 +8,7 @@
 void TFrameRepaint::Draw(QPainter &Canvas, QSize Size, const std::array<TChaser, ChaserCount> &Chain, TPoint Target,
                          bool Dot, const QRect &Within)
 {
-    DrawScene(Canvas, Size, Chain, Target, !Dot, Discs, Within);
+    Scene.Draw(Canvas, Size, Chain, Target, !Dot, Within);
     Overlays.Paint(Canvas, Within);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Damage.h"
-#include "DiscSprites.h"
 #include "FrameShown.h"
 #include "OverlayPainter.h"
+#include "ScenePainter.h"
 
 #include <QRect>
 #include <QRegion>
@@ -44,7 +44,7 @@ private:
     void Draw(QPainter &Canvas, QSize Size, const std::array<TChaser, ChaserCount> &Chain, TPoint Target, bool Dot,
               const QRect &Within = QRect());
 
-    TDiscSprites Discs;
+    TScenePainter Scene;
     TOverlayPainter Overlays;
     // What the screen shows of the paint box, while that is known for sure.
     std::optional<TFrameShown> Shown;

@@ -54,7 +54,7 @@ void TOverlayPainter::Lay(const TOverlayInput &In, const QFont &Font)
             continue;
         TTextLine &Line = Lines[I];
         if (Text.Made)
-            Line.SetText(Text.Text, Glyphs);
+            Line.SetText(Text.Text, Glyphs, Revisions);
         Line.Place(TopLeftOf(I, Line.Width(), In.Size), ToQColor(Text.Colour));
         ShownLines[ShownCount++] = &Line;
     }

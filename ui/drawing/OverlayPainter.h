@@ -13,8 +13,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
-
 
 // The three text overlays, drawn in the canvas's font over the scene. Holds only the lines it
 // reuses from paint to paint.
@@ -52,6 +52,7 @@ private:
     int Height = 0;
     TOverlayTexts Texts;
     std::array<TTextLine, TOverlayTexts::Count> Lines;  // each text's glyphs, in the texts' order
+    std::uint64_t Revisions = 0;  // how often the lines were set, for their revisions
     std::array<const TTextLine *, TOverlayTexts::Count> ShownLines{};
     std::size_t ShownCount = 0;
     // The glyphs of consecutive lines in one colour, drawn as one run: each run drawn costs
