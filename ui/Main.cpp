@@ -203,8 +203,7 @@ void TFAnim::changeEvent(QEvent *Event)
 
 void TFAnim::resizeEvent(QResizeEvent *Event)
 {
-    Placement.Resized();
-    if (Placement.HoldingToBounds())
+    if (Placement.Resized())
         return;
     PBFrame->setGeometry(rect());
     PlacePanel();

@@ -191,15 +191,16 @@ void TWindowPlacement::ReadStates()
     Moves.StateChanged(Dropped ? Known : Known & ~Sized, State(), CoversWorkArea());
 }
 
-void TWindowPlacement::Resized()
+bool TWindowPlacement::Resized()
 {
     Moves.Resized(Window.pos());
     // Maximised and full screen, the size is the window manager's; where no window manager
     // holds the size to its bounds, the window does it itself.
     const QSize Bounded = Window.size().boundedTo(Window.maximumSize()).expandedTo(Window.minimumSize());
-    Holding = State() == Qt::WindowNoState && Bounded != Window.size();
+    const bool Holding = State() == Qt::WindowNoState && Bounded != Window.size();
     if (Holding)
         Window.resize(Bounded);
+    return Holding;
 }
 
 QRect TWindowPlacement::Frame() const

@@ -39,10 +39,9 @@ public:
     void Placed();
     void NativeEvent(const QByteArray &EventType, void *Message);
     void StateChanged(Qt::WindowStates From);
-    void Resized();
     // Whether the window's size is being held to its bounds, a resize to the bound on its way:
     // the size it has now is not one to lay out.
-    bool HoldingToBounds() const { return Holding; }
+    bool Resized();
     void Moved();
 
 private:
@@ -99,7 +98,6 @@ private:
     bool Centred = false;
     // The toolkit still holds a maximised or full-screen state the window manager has ended.
     bool StatesDropped = false;
-    bool Holding = false;
     QSize SizeWhenCentred;
     QPoint GuessedAt;
     // Where the toolkit put the frame for the command line, while it was placed against a guess.
