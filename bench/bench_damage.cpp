@@ -3,7 +3,7 @@
 
 #include "Appearance.h"
 #include "Damage.h"
-#include "FrameShown.h"
+#include "FrameContent.h"
 #include "FrameStates.h"
 #include "Layout.h"
 #include "DiscSprites.h"
@@ -32,10 +32,10 @@ TOverlayInput InputFor(const TFrameState &State, std::uint32_t Now)
 }
 
 // What the window does a tick to learn what its frame shows: lays out the overlays, then reads.
-void Show(const TOverlayInput &In, bool Dot, const QFont &Font, TOverlayPainter &Overlays, TFrameShown &Into)
+void Show(const TOverlayInput &In, bool Dot, const QFont &Font, TOverlayPainter &Overlays, TFrameContent &Into)
 {
     Overlays.Lay(In, Font);
-    FrameShown(In.Size, *In.Chain, In.Target, Dot, Overlays, Into);
+    ReadFrameContent(In.Size, *In.Chain, In.Target, Dot, Overlays, Into);
 }
 
 // In motion: every tick moves the chain and changes most lines.
@@ -46,7 +46,7 @@ void BM_Damage_InMotion(benchmark::State &S)
     const QFont Font = Fonts.PaintBox();
     TOverlayPainter Overlays;
     TDamage Damage;
-    TFrameShown Before, Now;
+    TFrameContent Before, Now;
     Show(InputFor(Frames[0], Frames[0].LastTick), true, Font, Overlays, Before);
     std::size_t I = 1;
     std::int64_t Pixels = 0;
@@ -71,7 +71,7 @@ void BM_Damage_AtRest(benchmark::State &S)
     const QFont Font = Fonts.PaintBox();
     TOverlayPainter Overlays;
     TDamage Damage;
-    TFrameShown Before, Now;
+    TFrameContent Before, Now;
     Show(InputFor(Frames[0], Frames[0].LastTick), false, Font, Overlays, Before);
     for (auto _ : S) {
         Show(InputFor(Frames[0], Frames[0].LastTick), false, Font, Overlays, Now);
@@ -92,7 +92,7 @@ void PaintTicks(benchmark::State &S, bool Clipped)
     TScenePainter Scenery;
     QImage Image(DesignClientSize, QImage::Format_RGB32);
     TDamage Damage;
-    TFrameShown Before, Now;
+    TFrameContent Before, Now;
     Show(InputFor(Frames[0], Frames[0].LastTick), true, Font, Overlays, Before);
     std::size_t I = 1;
     for (auto _ : S) {

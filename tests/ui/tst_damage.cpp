@@ -4,7 +4,7 @@
 #include "BoxMerge.h"
 #include "Damage.h"
 #include "DiscSprites.h"
-#include "FrameShown.h"
+#include "FrameContent.h"
 #include "Layout.h"
 #include "ScenePainter.h"
 #include "Random.h"
@@ -72,7 +72,7 @@ TFrameScene SpreadScene()
     for (int K = 0; K < ChaserCount; ++K) {
         S.Chain[K].X = 30 + 52 * K;
         S.Chain[K].Y = 40 + (K % 2 == 0 ? 30 * K : 380 - 30 * K);
-        S.Chain[K].Color = GrayColor(20 * K) + 0x1225;
+        S.Chain[K].Color = GrayColor(20 * K) + ChainTint;
     }
     return S;
 }
@@ -100,9 +100,9 @@ const struct {
 };
 
 // An overlay line of three glyphs that fill Box, as the damage sees it.
-TLineShown LineAt(const QRect &Box, std::vector<quint32> Glyphs, std::uint64_t Revision)
+TLineContent LineAt(const QRect &Box, std::vector<quint32> Glyphs, std::uint64_t Revision)
 {
-    TLineShown Line;
+    TLineContent Line;
     Line.Colour = qRgb(0, 0, 255);
     Line.Box = Box;
     Line.Glyphs = std::move(Glyphs);
@@ -233,7 +233,7 @@ private slots:
         TOverlayPainter Overlays;
         TScenePainter Scenery;
         TDamage Damage;
-        auto Paint = [&](const TFrameScene &S, TFrameShown &Shown) {
+        auto Paint = [&](const TFrameScene &S, TFrameContent &Content) {
             TOverlayInput In;
             In.Size = Size;
             In.Target = S.Target;
@@ -241,7 +241,7 @@ private slots:
             In.Interval = 40;
             In.Now = S.Now;
             Overlays.Lay(In, Font);
-            FrameShown(Size, S.Chain, S.Target, S.Dot, Overlays, Shown);
+            ReadFrameContent(Size, S.Chain, S.Target, S.Dot, Overlays, Content);
             QImage Frame(QSize(qCeil(Size.width() * Ratio), qCeil(Size.height() * Ratio)), QImage::Format_RGB32);
             Frame.setDevicePixelRatio(Ratio);
             QPainter Canvas(&Frame);
@@ -251,7 +251,7 @@ private slots:
             return Frame;
         };
         TFrameScene Scene = SpreadScene();
-        TFrameShown Before, Now;
+        TFrameContent Before, Now;
         const QImage First = Paint(Scene, Before);
         FrameChanges[Change].Change(Scene);
         const QImage Second = Paint(Scene, Now);
@@ -300,7 +300,7 @@ private slots:
         QFETCH(QList<QRect>, BoxesBefore);
         QFETCH(QList<QRect>, BoxesNow);
         QFETCH(bool, SameGlyphs);
-        TFrameShown Before, Now;
+        TFrameContent Before, Now;
         Before.Size = Now.Size = Size;
         const std::array<TChaser, ChaserCount> Chain = SpreadScene().Chain;
         Before.Chain = Now.Chain = Chain;

@@ -322,9 +322,9 @@ private slots:
         Overlays.Lay(In, Canvas.font());
         Overlays.Paint(Canvas);
         Canvas.end();
-        QCOMPARE(Overlays.Shown().size(), std::size_t{ChaserCount + 2});
+        QCOMPARE(Overlays.Visible().size(), std::size_t{ChaserCount + 2});
         QRegion Boxes;
-        for (const TTextLine *Line : Overlays.Shown()) {
+        for (const TTextLine *Line : Overlays.Visible()) {
             const QRect Box = Overlays.BoxOf(*Line);
             QCOMPARE(Box.height(), LineHeight());
             QCOMPARE(Box.width(), QFontMetrics(TestFonts().PaintBox()).horizontalAdvance(QString::fromStdString(Line->Text())));

@@ -1,6 +1,6 @@
 #include "Damage.h"
 #include "DiscSprites.h"
-#include "FrameShown.h"
+#include "FrameContent.h"
 #include "GlyphMasks.h"
 #include "OverlayPainter.h"
 #include "RasterStamp.h"
@@ -142,8 +142,8 @@ private slots:
         TOverlayPainter Overlays;
         TScenePainter Scenery;
         TDamage Damage;
-        std::optional<TFrameShown> Shown;
-        TFrameShown Next;
+        std::optional<TFrameContent> Content;
+        TFrameContent Next;
         int Boxed = 0;
         for (int Tick = 0; Tick < Ticks; ++Tick) {
             // Red-dot mode in every fourth stretch of ticks, the chain chasing the jumping dot.
@@ -151,14 +151,14 @@ private slots:
             const TPoint Cursor = CursorAt(Tick);
             QVERIFY(Scene.TickScene(!Dot, [Cursor] { return std::optional<TPoint>(Cursor); }, TRect{0, 0, Size.width(), Size.height()}));
             Overlays.Lay(InputAt(Tick), Font);
-            FrameShown(Size, Scene.Chasers, Scene.MCP, Dot, Overlays, Next);
+            ReadFrameContent(Size, Scene.Chasers, Scene.MCP, Dot, Overlays, Next);
             const std::vector<QRect> *Boxes = nullptr;
-            if (Shown) {
-                Boxes = &Damage.Between(*Shown, Next);
-                std::swap(*Shown, Next);
+            if (Content) {
+                Boxes = &Damage.Between(*Content, Next);
+                std::swap(*Content, Next);
                 Boxed += !Boxes->empty();
             } else
-                Shown = Next;
+                Content = Next;
             PaintFrame(Stamped, Font, Boxes, Dot, Scenery, Overlays);
             PaintFrame(Drawn, Font, Boxes, Dot, Scenery, Overlays);
             const QString Difference = FirstDifference(Stamped, Drawn);
@@ -181,12 +181,12 @@ private slots:
         Scene.SetUpScene(Size.width(), Size.height());
         TOverlayPainter Overlays;
         TScenePainter Scenery;
-        TFrameShown Shown;
+        TFrameContent Content;
         for (int Tick = 0; Tick < 300; ++Tick) {
             const TPoint Cursor = CursorAt(Tick);
             QVERIFY(Scene.TickScene(true, [Cursor] { return std::optional<TPoint>(Cursor); }, TRect{0, 0, Size.width(), Size.height()}));
             Overlays.Lay(InputAt(Tick), Font);
-            FrameShown(Size, Scene.Chasers, Scene.MCP, false, Overlays, Shown);
+            ReadFrameContent(Size, Scene.Chasers, Scene.MCP, false, Overlays, Content);
             if (Tick % 10 == 0) {
                 // Whole in white first, so that what a box leaves out shows.
                 Stamped.fill(Qt::white);
@@ -275,13 +275,13 @@ private slots:
         Scene.SetUpScene(Size.width(), Size.height());
         TOverlayPainter Overlays;
         TScenePainter Scenery;
-        TFrameShown Shown;
+        TFrameContent Content;
         for (int Tick = 0; Tick < 60; ++Tick) {
             const TPoint Cursor = CursorAt(Tick * 4 + 100);
             QVERIFY(Scene.TickScene(true, [Cursor] { return std::optional<TPoint>(Cursor); }, TRect{0, 0, Size.width(), Size.height()}));
         }
         Overlays.Lay(InputAt(1), Font);
-        FrameShown(Size, Scene.Chasers, Scene.MCP, false, Overlays, Shown);
+        ReadFrameContent(Size, Scene.Chasers, Scene.MCP, false, Overlays, Content);
         // The discs and lines lie in both boxes and across the gap between them.
         const QRegion TwoBoxes = QRegion(0, 0, Size.width(), 200) + QRegion(0, 260, Size.width(), Size.height() - 260);
         const QImage Drawn = [&] {

@@ -52,14 +52,15 @@ std::string ToUtf8(const std::string &Text, const char *Codeset)
     if (Converter == reinterpret_cast<iconv_t>(-1))
         return {};
     std::string In = Text;
+    // At most four bytes of UTF-8 for each byte of the text, and never an empty buffer.
     std::string Out(4 * In.size() + 4, '\0');
     char *From = In.data();
     char *To = Out.data();
     std::size_t FromLeft = In.size();
     std::size_t ToLeft = Out.size();
-    const bool Whole = iconv(Converter, &From, &FromLeft, &To, &ToLeft) != static_cast<std::size_t>(-1);
+    const bool Converted = iconv(Converter, &From, &FromLeft, &To, &ToLeft) != static_cast<std::size_t>(-1);
     iconv_close(Converter);
-    if (!Whole)
+    if (!Converted)
         return {};
     Out.resize(Out.size() - ToLeft);
     return Out;

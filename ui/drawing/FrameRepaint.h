@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Damage.h"
-#include "FrameShown.h"
+#include "FrameContent.h"
 #include "OverlayPainter.h"
 #include "ScenePainter.h"
 
@@ -47,8 +47,8 @@ private:
     TScenePainter Scene;
     TOverlayPainter Overlays;
     // What the screen shows of the paint box, while that is known for sure.
-    std::optional<TFrameShown> Shown;
-    TFrameShown Next;  // the storage each tick reads its frame into
+    std::optional<TFrameContent> OnScreen;
+    TFrameContent Next;  // the storage each tick reads its frame into
     TDamage Damage;
     bool Repainting = false;  // during a tick's own repaint
     std::vector<QRect> TickBoxes;

@@ -51,7 +51,7 @@ void TScenePainter::DrawChainLine(QPainter &Canvas, const std::array<TChaser, Ch
     QPoint Pen(Chain[0].X, Chain[0].Y);
     for (int K = 1; K < ChaserCount; ++K) {
         const QPoint Next(Chain[K].X, Chain[K].Y);
-        if (Meets(QRect(Pen, Next).normalized().adjusted(-1, -1, 1, 1), Within)) {
+        if (Meets(QRect(Pen, Next).normalized().adjusted(-Slack, -Slack, Slack, Slack), Within)) {
             Canvas.setPen(ChainPen(Chain[K].Color));
             Canvas.drawLine(Pen, Next);
         }

@@ -19,6 +19,8 @@ class TTextLine {
 public:
     // How far a glyph's ink may reach past its advance on either side and past the line's
     // ascent and descent: the family is whichever stands in for the design font on this system.
+    // DejaVu's cuts reach 1 pixel past their advance at this size and none past the ascent or
+    // descent; the rest is room for another family.
     static constexpr int InkReach = 3;
 
     // Sets the glyphs again when the text or the font changed, taking the next of Revisions,
