@@ -2,7 +2,7 @@
 
 #include "Appearance.h"
 #include "CursorQuery.h"
-#include "Format.h"
+#include "DecimalSeparator.h"
 #include "Layout.h"
 #include "PaintBox.h"
 #include "Probe.h"

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -400,7 +401,9 @@ private slots:
         QFETCH(QList<QRect>, Boxes);
         QFETCH(int, Expected);
         TBoxMerge Merge;
-        Merge.Start();
+        // A clip that cuts no box.
+        constexpr std::int32_t Far = std::numeric_limits<std::int32_t>::max();
+        Merge.Start(TRect{-Far, -Far, Far, Far});
         for (const QRect &Box : Boxes)
             Merge.Add(Box);
         const std::vector<QRect> Merged = Merge.Merged(MaxDamageRects);

@@ -17,6 +17,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -323,11 +325,17 @@ private slots:
         Overlays.Paint(Canvas);
         Canvas.end();
         QCOMPARE(Overlays.Visible().size(), std::size_t{ChaserCount + 2});
+        // The lines' texts in drawing order.
+        std::vector<std::string> Texts{MCPText(In.Target)};
+        for (int I = 0; I < ChaserCount; ++I)
+            Texts.push_back(ChaserText(I, std::int64_t{In.Target.X} - Chain[I].X, std::int64_t{In.Target.Y} - Chain[I].Y));
+        Texts.push_back(PerformanceText(MeasurePerformance(In.Now, In.LastTick, In.Interval), ChaserCount,
+                                        In.DecimalSeparator));
         QRegion Boxes;
-        for (const TTextLine *Line : Overlays.Visible()) {
-            const QRect Box = Overlays.BoxOf(*Line);
+        for (std::size_t I = 0; I < Texts.size(); ++I) {
+            const QRect Box = Overlays.BoxOf(*Overlays.Visible()[I]);
             QCOMPARE(Box.height(), LineHeight());
-            QCOMPARE(Box.width(), QFontMetrics(TestFonts().PaintBox()).horizontalAdvance(QString::fromStdString(Line->Text())));
+            QCOMPARE(Box.width(), QFontMetrics(TestFonts().PaintBox()).horizontalAdvance(QString::fromStdString(Texts[I])));
             Boxes += QRectF(QPointF(Box.topLeft()) * Ratio, QSizeF(Box.size()) * Ratio).toAlignedRect();
         }
         for (int Y = 0; Y < Device.height(); ++Y)

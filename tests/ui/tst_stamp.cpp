@@ -80,6 +80,16 @@ TOverlayInput InputAt(int Tick)
     return In;
 }
 
+// Writes one glyph through the masks; false when QPainter has to draw it.
+bool StampOne(TGlyphMasks &Masks, const TRasterStamp &Raster, QPainter::RenderHints Hints, quint32 Glyph,
+              QPointF Position, quint32 Pixel)
+{
+    QList<quint32> LeftGlyphs;
+    QList<QPointF> LeftPens;
+    Masks.StampRun(Raster, Hints, &Glyph, &Position, 1, QPointF(0, 0), Pixel, LeftGlyphs, LeftPens);
+    return LeftGlyphs.isEmpty();
+}
+
 // A frame painted into an image as the window paints its paint box: whole, or box by box,
 // each a clip of its own.
 void PaintFrame(QImage &Frame, const QFont &Font, const std::vector<QRect> *Boxes, bool Dot, TScenePainter &Scenery,
@@ -244,7 +254,7 @@ private slots:
                 QPainter Canvas(&Stamped);
                 const auto Raster = TRasterStamp::Of(Canvas, QRect());
                 QVERIFY(Raster.has_value());
-                QVERIFY(Masks.Stamp(*Raster, Canvas.renderHints(), Glyph, At, QColor(Qt::blue).rgba()));
+                QVERIFY(StampOne(Masks, *Raster, Canvas.renderHints(), Glyph, At, QColor(Qt::blue).rgba()));
                 Canvas.end();
                 const QString Difference = FirstDifference(Stamped, Drawn);
                 if (!Difference.isEmpty())
@@ -315,8 +325,9 @@ private slots:
                 Masks.Reset(Smoothed);
                 const auto Raster = TRasterStamp::Of(Canvas, QRect());
                 QVERIFY(Raster.has_value());
-                QVERIFY(!Masks.Stamp(*Raster, Canvas.renderHints(), Smoothed.glyphIndexesForString(QStringLiteral("A")).value(0),
-                                     QPointF(20, 20), QColor(Qt::blue).rgba()));
+                QVERIFY(!StampOne(Masks, *Raster, Canvas.renderHints(),
+                                  Smoothed.glyphIndexesForString(QStringLiteral("A")).value(0), QPointF(20, 20),
+                                  QColor(Qt::blue).rgba()));
             }
             if (Case == 2) {
                 Canvas.setClipRegion(TwoBoxes);

@@ -45,15 +45,6 @@ void TGlyphMasks::Reset(const QRawFont &NewFont)
     Blank.clear();
 }
 
-bool TGlyphMasks::Stamp(const TRasterStamp &Raster, QPainter::RenderHints Hints, quint32 Glyph, QPointF Position,
-                        quint32 Pixel)
-{
-    QList<quint32> LeftGlyphs;
-    QList<QPointF> LeftPens;
-    StampRun(Raster, Hints, &Glyph, &Position, 1, QPointF(0, 0), Pixel, LeftGlyphs, LeftPens);
-    return LeftGlyphs.isEmpty();
-}
-
 void TGlyphMasks::StampRun(const TRasterStamp &Raster, QPainter::RenderHints Hints, const quint32 *Glyphs,
                            const QPointF *Pens, qsizetype Count, QPointF Origin, quint32 Pixel,
                            QList<quint32> &LeftGlyphs, QList<QPointF> &LeftPens)

@@ -21,12 +21,9 @@ public:
     // Forgets every mask, for another font.
     void Reset(const QRawFont &Font);
 
-    // Writes Glyph, placed at Position in the canvas's coordinates as a glyph run places it,
-    // in the opaque Pixel; false when QPainter has to draw it.
-    bool Stamp(const TRasterStamp &Raster, QPainter::RenderHints Hints, quint32 Glyph, QPointF Position,
-               quint32 Pixel);
-    // The same for Count glyphs placed at Origin + Pens, the glyphs that QPainter has to draw
-    // and their places appended to LeftGlyphs and LeftPens.
+    // Writes Count glyphs, placed at Origin + Pens in the canvas's coordinates as a glyph run
+    // places them, in the opaque Pixel; the glyphs that QPainter has to draw and their places
+    // are appended to LeftGlyphs and LeftPens.
     void StampRun(const TRasterStamp &Raster, QPainter::RenderHints Hints, const quint32 *Glyphs, const QPointF *Pens,
                   qsizetype Count, QPointF Origin, quint32 Pixel, QList<quint32> &LeftGlyphs, QList<QPointF> &LeftPens);
 

@@ -34,7 +34,6 @@ public:
     };
     TSpan GlyphsMeeting(const QRect &Within) const;
 
-    const std::string &Text() const { return Current; }
     int Width() const { return TextWidth; }
     const QColor &Colour() const { return Ink; }
     QPoint TopLeft() const { return At; }
