@@ -7,6 +7,10 @@
 
 namespace {
 
+// The design's character heights, in pixels.
+constexpr int PaintBoxPixels = 11;
+constexpr int CheckBoxPixels = 9;
+
 // The first of Candidates that is installed, or the first when none is.
 QString FirstInstalled(const QStringList &Installed, const QStringList &Candidates)
 {
@@ -41,7 +45,7 @@ TFonts TFonts::FromInstalled()
 QFont TFonts::PaintBox() const
 {
     QFont Font(PaintBoxFamily);
-    Font.setPixelSize(11);
+    Font.setPixelSize(PaintBoxPixels);
     Font.setBold(true);
     // The overlays are as pixel-exact as the scene under them, and set glyph by glyph, as a
     // bitmap font without kerning pairs sets them.
@@ -53,7 +57,7 @@ QFont TFonts::PaintBox() const
 QFont TFonts::CheckBox() const
 {
     QFont Font(CheckBoxFamily);
-    Font.setPixelSize(9);
+    Font.setPixelSize(CheckBoxPixels);
     return Font;
 }
 
