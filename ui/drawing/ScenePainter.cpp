@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPaintDevice>
 
-
 QPen PenOf(TColor C)
 {
     QPen Pen(ToQColor(C));
