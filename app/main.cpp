@@ -5,9 +5,12 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
-    HandleCommandLine(argc, argv);
+    if (const auto Status = AnswerCommandLine(ArgumentList(argc, argv), stdout, stderr))
+        return *Status;
     CheckStartup(argc, argv);
     QApplication Application(argc, argv);
     // Wayland compositors and task bars find the icon and the entry through this name.
