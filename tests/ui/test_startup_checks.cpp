@@ -2,6 +2,7 @@
 #include "RefusalLines.h"
 #include "StartChoice.h"
 #include "StartSettings.h"
+#include "StartupChecks.h"
 #include "ToolkitMessages.h"
 
 #include <QString>
@@ -455,5 +456,71 @@ TEST(WaylandAlone, WithoutRuntimeFolderIsRefused)
     Choice.Platforms.push_back("xcb");  // X11 may still come up
     EXPECT_FALSE(WaylandProblem(Choice));
 }
+
+// A setting the start refuses before the toolkit is asked for anything: the line, whole, and
+// the status, through a way out that ends the test's start instead of the process.
+struct SettingCase {
+    const char *Name;
+    std::vector<const char *> Arguments;  // after the program's name
+    std::vector<std::pair<const char *, const char *>> Environment;  // set, or unset when null
+    std::string Printed;
+    int Status;
+};
+void PrintTo(const SettingCase &Case, std::ostream *Out) { *Out << Case.Name; }
+
+struct Ended {
+    int Status;
+};
+
+class StartRefusal : public testing::TestWithParam<SettingCase> {
+protected:
+    void SetUp() override
+    {
+        for (const auto &[Name, Value] : GetParam().Environment) {
+            const char *Was = std::getenv(Name);
+            Saved.emplace_back(Name, Was != nullptr ? std::optional<std::string>(Was) : std::nullopt);
+            Value != nullptr ? setenv(Name, Value, 1) : unsetenv(Name);
+        }
+    }
+    void TearDown() override
+    {
+        for (const auto &[Name, Value] : Saved)
+            Value ? setenv(Name, Value->c_str(), 1) : unsetenv(Name);
+    }
+    std::vector<std::pair<const char *, std::optional<std::string>>> Saved;
+};
+
+TEST_P(StartRefusal, SaysTheOneLineAndEndsWithItsStatus)
+{
+    const SettingCase &Case = GetParam();
+    std::vector<const char *> Arguments{"zelgo"};
+    Arguments.insert(Arguments.end(), Case.Arguments.begin(), Case.Arguments.end());
+    std::string Printed;
+    TRefusal Refusal([&](const std::string &Line) { Printed += Line; }, [](int Status) { throw Ended{Status}; });
+    try {
+        const TStartup Startup(static_cast<int>(Arguments.size()), Arguments.data(), Refusal);
+        FAIL() << "started";
+    } catch (const Ended &End) {
+        EXPECT_EQ(End.Status, Case.Status);
+    }
+    EXPECT_EQ(Printed, Case.Printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, StartRefusal,
+    testing::Values(
+        SettingCase{"ScaleFactor", {}, {{"QT_SCALE_FACTOR", "0.5"}},
+                    "zelgo: QT_SCALE_FACTOR=0.5 is not a usable scale factor: it must be a number from 1 to 8\n", 2},
+        SettingCase{"ScaleFactorFirst", {"-stylesheet", "/dev/zero"}, {{"QT_SCALE_FACTOR", "9"}},
+                    "zelgo: QT_SCALE_FACTOR=9 is not a usable scale factor: it must be a number from 1 to 8\n", 2},
+        SettingCase{"StyleSheet", {"--stylesheet=/dev/zero"}, {{"QT_SCALE_FACTOR", nullptr}},
+                    "zelgo: -stylesheet /dev/zero is not a file of style rules but a device, a pipe or a socket\n", 2},
+        SettingCase{"WaylandWithoutItsFolder",
+                    {"-platform", "wayland"},
+                    {{"QT_SCALE_FACTOR", nullptr}, {"XDG_RUNTIME_DIR", nullptr}, {"WAYLAND_DISPLAY", nullptr}},
+                    "zelgo: no Wayland compositor can be reached: XDG_RUNTIME_DIR, the folder of its socket, is not "
+                    "set\n",
+                    1}),
+    [](const auto &Info) { return std::string(Info.param.Name); });
 
 }  // namespace

@@ -16,9 +16,9 @@ TStartup *TStartup::Running = nullptr;
 
 TStartup::TStartup(int Argc, const char *const *Argv, TRefusal &Refusal) : Refusal(Refusal)
 {
-    Running = this;
     Choice = ReadStartChoice(Argc, Argv);
     CheckSettings();
+    Running = this;
     Held.Begin([](QtMsgType Type, const QMessageLogContext &Context, const QString &Text) {
         Running->Read(Type, Context, Text);
     });

@@ -11,14 +11,15 @@
 class QWidget;
 
 // The start of the program, watched from before the application object is made until the
-// window is shown. It refuses (through Refusal, whose way out must not return) with status 2,
-// after one line on standard error, when a setting would make the toolkit crash, hang or draw
-// at a pixel ratio the window cannot be drawn at, and with status 1 when the platform cannot
-// start (a plugin missing, a display that cannot be opened or whose server does not answer
-// within AnswerSeconds, no screen, a depth it cannot draw at), instead of the toolkit's abort
-// or a hang. The toolkit's own messages from its start are kept back until the window is
-// shown, so that a failed start prints the one line and nothing else; when the toolkit ends
-// or aborts the process itself, they are printed as it gave them.
+// window is shown. It refuses with status 2, after one line on standard error, when a setting
+// would make the toolkit crash, hang or draw at a pixel ratio the window cannot be drawn at,
+// and with status 1 when the platform cannot start (a plugin missing, a display that cannot be
+// opened or whose server does not answer within AnswerSeconds, no screen, a depth it cannot
+// draw at), instead of the toolkit's abort or a hang. Refusal's way out must not return: it
+// ends the process, or a test's start with an exception. The toolkit's own messages from its
+// start are kept back until the window is shown, so that a failed start prints the one line
+// and nothing else; when the toolkit ends or aborts the process itself, they are printed as
+// it gave them.
 class TStartup {
 public:
     // Right before the application object is made, with main()'s arguments. One at a time.
