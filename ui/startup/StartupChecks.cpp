@@ -12,7 +12,8 @@
 
 #include <unistd.h>
 
-TStartup *TStartup::Running = nullptr;
+std::atomic<TStartup *> TStartup::Running = nullptr;
+static_assert(std::atomic<TStartup *>::is_always_lock_free);
 
 TStartup::TStartup(int Argc, const char *const *Argv, TRefusal &Refusal) : Refusal(Refusal)
 {
@@ -20,14 +21,14 @@ TStartup::TStartup(int Argc, const char *const *Argv, TRefusal &Refusal) : Refus
     CheckSettings();
     Running = this;
     Held.Begin([](QtMsgType Type, const QMessageLogContext &Context, const QString &Text) {
-        Running->Read(Type, Context, Text);
+        Running.load()->Read(Type, Context, Text);
     });
     std::atexit([] {
-        if (Running != nullptr)
-            Running->EndingUnshown();
+        if (TStartup *Start = Running)
+            Start->EndingUnshown();
     });
     StartWatching();
-    qAddPreRoutine([] { Running->PlatformCameUp(); });
+    qAddPreRoutine([] { Running.load()->PlatformCameUp(); });
 }
 
 TStartup::~TStartup()
@@ -72,7 +73,7 @@ void TStartup::StartWatching()
         Refuse(NoThread(Error.code().message()));
     }
     if (TriesXFirst(Choice))
-        Watch.CatchCrashes(AsPrinted(LostXLink(Choice).Text), [](int) { Running->Watch.Crashed(); });
+        Watch.CatchCrashes(AsPrinted(LostXLink(Choice).Text), [](int) { Running.load()->Watch.Crashed(); });
 }
 
 void TStartup::Read(QtMsgType Type, const QMessageLogContext &Context, const QString &Text)

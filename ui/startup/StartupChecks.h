@@ -8,6 +8,8 @@
 
 #include <QtGlobal>
 
+#include <atomic>
+
 class QWidget;
 
 // The start of the program, watched from before the application object is made until the
@@ -48,5 +50,6 @@ private:
 
     // The toolkit's message handler and pre-routines, atexit and signal handlers are plain
     // functions with no word of their own: they find the start through this, set while it lives.
-    static TStartup *Running;
+    // Lock-free, so that the crash handler may read it.
+    static std::atomic<TStartup *> Running;
 };
