@@ -40,9 +40,9 @@ TEST_P(ScaleFactor, IsUsableOrRefusedByName)
     const ScaleCase &Case = GetParam();
     EXPECT_EQ(UsableScaleFactor(Case.Value), Case.Usable);
     if (!Case.Usable) {
-        const std::string Problem = BadScaleFactor(Case.Value).Text;
-        EXPECT_NE(Problem.find(std::string("QT_SCALE_FACTOR=") + Case.Value), std::string::npos) << Problem;
-        EXPECT_EQ(Problem.find('\n'), std::string::npos) << "one line";
+        EXPECT_EQ(BadScaleFactor(Case.Value).Text,
+                  std::string("QT_SCALE_FACTOR=") + Case.Value + " is not a usable scale factor: it must be a number from 1 "
+                                                                 "to 8");
     }
 }
 
@@ -198,9 +198,10 @@ TEST(Visual, MustBeOneOfTheScreens)
     EXPECT_TRUE(ScreenHasVisual("0x389", Visuals));
     for (const char *Named : {"0", "1", "0x20", "0x390", "many", "", "-1", "0x100000021"}) {
         EXPECT_FALSE(ScreenHasVisual(Named, Visuals)) << Named;
-        const std::string Problem = BadVisual(Named, Visuals).Text;
-        EXPECT_NE(Problem.find(std::string("-visual ") + Named + " names no visual"), std::string::npos) << Problem;
-        EXPECT_NE(Problem.find("0x21"), std::string::npos) << "suggests one there is: " << Problem;
+        EXPECT_EQ(BadVisual(Named, Visuals).Text, std::string("-visual ") + Named +
+                                                      " names no visual of the screen; leave it out, or name one that "
+                                                      "xdpyinfo lists, such as 0x21")
+            << "suggests one there is";
     }
     EXPECT_FALSE(ScreenHasVisual("0x21", {}));
 }
@@ -239,18 +240,19 @@ TEST_F(StyleSheet, IsARegularFileOfBoundedSize)
 {
     EXPECT_FALSE(Problem(File("small.qss", 100)));
     EXPECT_FALSE(Problem(File("largest.qss", MaxStyleSheetBytes)));
-    const auto Large = Problem(File("large.qss", MaxStyleSheetBytes + 1));
-    ASSERT_TRUE(Large);
-    EXPECT_NE(Large->find("256 KiB"), std::string::npos) << *Large;
+    const std::string Large = File("large.qss", MaxStyleSheetBytes + 1);
     const std::string Fifo = Folder + "/fifo";
     ASSERT_EQ(mkfifo(Fifo.c_str(), 0600), 0);
     Made.push_back(Fifo);
-    for (const std::string &Path : {std::string("/dev/zero"), Fifo, Folder, Folder + "/missing.qss"}) {
-        const auto Refused = Problem(Path);
-        ASSERT_TRUE(Refused) << Path;
-        EXPECT_EQ(Refused->rfind("-stylesheet " + Path + " ", 0), 0U) << *Refused;
-        EXPECT_EQ(Refused->find('\n'), std::string::npos) << *Refused;
-    }
+    const std::pair<std::string, std::string> Refused[] = {
+        {Large, "holds 262145 bytes, more than the 256 KiB a style sheet may take"},
+        {"/dev/zero", "is not a file of style rules but a device, a pipe or a socket"},
+        {Fifo, "is not a file of style rules but a device, a pipe or a socket"},
+        {Folder, "is not a file of style rules but a folder"},
+        {Folder + "/missing.qss", "cannot be read: No such file or directory"},
+    };
+    for (const auto &[Path, Why] : Refused)
+        EXPECT_EQ(Problem(Path), "-stylesheet " + Path + " " + Why);
 }
 
 // Every other line the program can end with, whole, with its status.
