@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <latch>
 #include <limits>
 #include <mutex>
 #include <ostream>
@@ -419,13 +419,11 @@ TEST(Refusal, OfTwoAtOnceOnlyTheFirstIsSaidAndTaken)
     TRefusal Refusal([&](const std::string &Line) { const std::lock_guard Guard(Lock); Printed.push_back(Line); },
                      [&](int Status) { const std::lock_guard Guard(Lock); Statuses.push_back(Status); });
     const TRefusalLine Lines[] = {{"first", 1}, {"second", 2}};
-    std::atomic<int> Ready = 0;
+    std::latch BothReady(2);
     std::vector<std::thread> Threads;
     for (const TRefusalLine &Line : Lines)
         Threads.emplace_back([&, Line] {
-            ++Ready;
-            while (Ready < 2) {
-            }
+            BothReady.arrive_and_wait();
             Refusal.Refuse(Line);
         });
     for (std::thread &Thread : Threads)
