@@ -75,14 +75,7 @@ void TStartWatch::HoldXLink(const std::string &Display)
     });
 }
 
-void TStartWatch::PlatformCameUp()
-{
-    {
-        const std::lock_guard Guard(Lock);
-        Up = true;
-    }
-    Wake.notify_all();
-}
+void TStartWatch::PlatformCameUp() { Raise(Up); }
 
 bool TStartWatch::PlatformIsUp() const
 {
@@ -90,11 +83,13 @@ bool TStartWatch::PlatformIsUp() const
     return Up;
 }
 
-void TStartWatch::WindowShown()
+void TStartWatch::WindowShown() { Raise(Shown); }
+
+void TStartWatch::Raise(bool &Flag)
 {
     {
         const std::lock_guard Guard(Lock);
-        Shown = true;
+        Flag = true;
     }
     Wake.notify_all();
 }

@@ -51,6 +51,9 @@ public:
     void StopCatchingCrashes();
 
 private:
+    // Sets one of the flags and wakes the threads that wait on it.
+    void Raise(bool &Flag);
+
     mutable std::mutex Lock;  // guards the flags and Probe
     std::condition_variable Wake;
     bool Up = false;
