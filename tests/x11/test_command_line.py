@@ -7,6 +7,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 from xharness import DesktopTestCase, Program, XServer, wait_until  # noqa: E402
+from xproxy import DisplayNumber  # noqa: E402
 
 BINARY = os.environ["ZELGO_BINARY"]
 VERSION = os.environ["ZELGO_VERSION"]
@@ -103,12 +104,13 @@ class UnderWindowManagerTest(DesktopTestCase):
 
     def test_toolkit_options_reach_the_toolkit(self):
         # DISPLAY names no server: the window can only come up through -display.
-        app = Program(self.server, BINARY, env={"DISPLAY": ":65000"},
-                      args=["-display", self.server.display, "-geometry", "400x300+10+20"])
-        try:
-            self.assertEqual((app.x, app.y, app.width, app.height)[2:], (400, 300))
-        finally:
-            app.close()
+        with DisplayNumber() as nobody:
+            app = Program(self.server, BINARY, env={"DISPLAY": nobody.display},
+                          args=["-display", self.server.display, "-geometry", "400x300+10+20"])
+            try:
+                self.assertEqual((app.x, app.y, app.width, app.height)[2:], (400, 300))
+            finally:
+                app.close()
 
     def test_a_toolkit_option_joined_to_its_value_is_refused_not_ignored(self):
         # The toolkit reads -display and -platform only with their value apart: joined, the

@@ -13,21 +13,53 @@ import time
 FDS_SPACE = socket.CMSG_SPACE(64 * 4)
 
 
-def _abstract_display_socket():
-    """A listening socket on a free display number, abstract, so that it leaves no file behind."""
-    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-    for number in range(600, 1000):
-        if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
-            continue
-        try:
-            listener.bind("\0/tmp/.X11-unix/X%d" % number)
+class DisplayNumber:
+    """A display number of the test's own, claimed as X servers claim theirs, so that no server
+    or proxy started meanwhile takes it and nothing but the test answers on it: the abstract
+    socket bound (a server that counts up for a free number, as -displayfd does, passes over
+    it), then the lock file made with O_EXCL (a server given the number says it is taken, and by
+    whom). With listen unset nobody answers there: a connection is refused at once. release()
+    gives it back."""
+
+    def __init__(self, listen=False, first=600, last=999):
+        for number in range(first, last + 1):
+            # A server that listens on the file socket alone (xtrace) binds no abstract one.
+            if os.path.exists("/tmp/.X11-unix/X%d" % number):
+                continue
+            listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            try:
+                listener.bind("\0/tmp/.X11-unix/X%d" % number)
+            except OSError:
+                listener.close()
+                continue
+            lock = "/tmp/.X%d-lock" % number
+            try:
+                fd = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+            except OSError:
+                listener.close()
+                continue
+            # The process that holds it, as X servers write theirs.
+            os.write(fd, b"%10d\n" % os.getpid())
+            os.close(fd)
             break
-        except OSError:
-            continue
-    else:
-        raise RuntimeError("no free display number")
-    listener.listen(8)
-    return listener, ":%d" % number
+        else:
+            raise RuntimeError("no free display number in %d-%d" % (first, last))
+        self.number, self.lock, self.socket = number, lock, listener
+        self.display = ":%d" % number
+        if listen:
+            listener.listen(8)
+
+    def release(self):
+        if self.socket is not None:
+            self.socket.close()
+            self.socket = None
+            os.unlink(self.lock)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.release()
 
 
 def _close_passed_fds(ancillary):
@@ -47,7 +79,8 @@ class DisplayProxy:
         self.server, self.latency, self.hold, self.break_after = server, latency, hold, break_after
         self.accepted, self.lock = [], threading.Lock()
         self.broken = threading.Event()
-        self.listener, self.display = _abstract_display_socket()
+        self.number = DisplayNumber(listen=True)
+        self.listener, self.display = self.number.socket, self.number.display
         threading.Thread(target=self._serve, daemon=True).start()
 
     def _serve(self):
@@ -121,7 +154,8 @@ class DisplayProxy:
                 pass
 
     def close(self):
-        self.listener.close()
+        self.listener.shutdown(socket.SHUT_RDWR)  # wakes the thread that accepts
+        self.number.release()
         self.cut()
         with self.lock:
             for end in self.accepted:
