@@ -3,8 +3,12 @@
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "x11"))
+from xharness import folder_for_others  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
 LIB = os.path.join(ROOT, "scripts", "lib.sh")
@@ -13,8 +17,8 @@ TOOLS = ("bash", "cat", "dirname", "dpkg-query", "grep", "id")  # all lib.sh cal
 
 class SetUpTest(unittest.TestCase):
     def setUp(self):
-        self.home = tempfile.mkdtemp(prefix="zelgo-setup-")
-        os.chmod(self.home, 0o755)
+        # The scripts run as another user when the test runs as root.
+        self.home = folder_for_others("zelgo-setup-")
         shutil.copy(LIB, self.home)
         self.bin = os.path.join(self.home, "bin")
         os.mkdir(self.bin)
