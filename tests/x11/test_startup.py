@@ -247,10 +247,17 @@ class StartupTest(DesktopTestCase):
         self.assertTrue(silent.accepted, "the program never connected")
         self.assert_one_line(status, lines, cores, '"%s"' % silent.display, "does not answer", "DISPLAY")
 
+    def through(self, proxy, env, **kwargs):
+        """The program on the display of proxy; when it fails to come up, what the links did too."""
+        try:
+            return Program(self.server, BINARY, env=dict(env, DISPLAY=proxy.display), **kwargs)
+        except RuntimeError as error:
+            raise RuntimeError("%s; the links: %s" % (error, proxy.account())) from None
+
     def test_a_display_that_answers_slowly_still_works(self):
         slow = DisplayProxy(self.server, hold=3)
         self.addCleanup(slow.close)
-        app = Program(self.server, BINARY, env={"DISPLAY": slow.display})
+        app = self.through(slow, {})
         try:
             self.assertTrue(app.alive(), app.output())
         finally:
@@ -262,8 +269,7 @@ class StartupTest(DesktopTestCase):
         far = DisplayProxy(self.server, latency=0.2)
         self.addCleanup(far.close)
         began = time.monotonic()
-        app = Program(self.server, BINARY, env={"DISPLAY": far.display, "XDG_RUNTIME_DIR": self.runtime_dir(True)},
-                      window_timeout=240)
+        app = self.through(far, {"XDG_RUNTIME_DIR": self.runtime_dir(True)}, window_timeout=240)
         try:
             self.assertGreater(time.monotonic() - began, ANSWER_SECONDS, "the link was not slow")
             self.assertTrue(app.alive(), app.output())

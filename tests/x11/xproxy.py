@@ -79,6 +79,7 @@ class DisplayProxy:
         self.server, self.latency, self.hold, self.break_after = server, latency, hold, break_after
         self.accepted, self.lock = [], threading.Lock()
         self.broken = threading.Event()
+        self.events = []  # how each link went, for a test that fails to say
         self.number = DisplayNumber(listen=True)
         self.listener, self.display = self.number.socket, self.number.display
         threading.Thread(target=self._serve, daemon=True).start()
@@ -97,29 +98,49 @@ class DisplayProxy:
                 timer.daemon = True
                 timer.start()
             if self.server is not None:
-                threading.Thread(target=self._pass_on, args=(client,), daemon=True).start()
+                threading.Thread(target=self._pass_on, args=(client, len(self.accepted)), daemon=True).start()
 
-    def _pass_on(self, client):
+    def account(self):
+        """What happened to the links so far, one line each."""
+        with self.lock:
+            return "; ".join(self.events) or "no link ended"
+
+    def _note(self, text):
+        with self.lock:
+            self.events.append(text)
+
+    def _pass_on(self, client, link):
         time.sleep(self.hold)
         if not self.broken.is_set():
             upstream = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-            upstream.connect("\0/tmp/.X11-unix/X" + self.server.display[1:])
             with self.lock:
                 self.accepted.append(upstream)
-            for source, sink in ((client, upstream), (upstream, client)):
+            try:
+                upstream.connect("\0/tmp/.X11-unix/X" + self.server.display[1:])
+            except OSError as error:
+                self._note("link %d: the server could not be reached: %s" % (link, error))
+                client.shutdown(socket.SHUT_RDWR)
+                return
+            for source, sink, way in ((client, upstream, "to the server"), (upstream, client, "to the program")):
                 pending = queue.Queue()
-                threading.Thread(target=self._read, args=(source, pending), daemon=True).start()
+                threading.Thread(target=self._read, args=(source, pending, "link %d %s" % (link, way)),
+                                 daemon=True).start()
                 threading.Thread(target=self._write, args=(sink, pending), daemon=True).start()
 
-    def _read(self, source, pending):
+    def _read(self, source, pending, way):
+        passed = 0
         try:
             while True:
-                data, ancillary, _, _ = source.recvmsg(65536, FDS_SPACE)
+                data, ancillary, flags, _ = source.recvmsg(65536, FDS_SPACE)
+                if flags & socket.MSG_CTRUNC:
+                    self._note("%s: descriptors lost after %d bytes" % (way, passed))
                 if not data:
+                    self._note("%s: ended after %d bytes" % (way, passed))
                     break
+                passed += len(data)
                 pending.put((time.monotonic() + self.latency, data, ancillary))
-        except OSError:
-            pass
+        except OSError as error:
+            self._note("%s: %s after %d bytes" % (way, error, passed))
         pending.put(None)
 
     def _write(self, sink, pending):
