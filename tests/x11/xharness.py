@@ -481,6 +481,20 @@ class Program:
         border = 2 * self.border
         return (x - left, y - top, width + left + right + border, height + top + bottom + border)
 
+    def settled_frame(self, apart=0.5, timeout=30):
+        """The frame once two readings apart seconds apart agree: a window manager may still be
+        placing it after it has told its extents. The last reading when it never settles."""
+        last = [self.frame()]
+
+        def settled():
+            time.sleep(apart)
+            now = self.frame()
+            if now == last[0]:
+                return now
+            last[0] = now
+            return None
+        return wait_until(settled, timeout=timeout, step=0, what="the frame to settle") or last[0]
+
     def frame_centred(self, screen=(0, 0) + SCREEN):
         """Whether the frame sits where the program centres it on screen (left, top, width, height)."""
         left, top, width, height = self.frame()
