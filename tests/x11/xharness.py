@@ -257,6 +257,22 @@ OWN_BARS_OFF = {
 }
 
 
+def session_bus_config(folder, sockets):
+    """The system's session bus configuration, written into folder, listening in the folder
+    sockets instead of /tmp: its path."""
+    system = "/usr/share/dbus-1/session.conf"
+    with open(system) as f:
+        text = f.read()
+    text = re.sub(r"<listen>[^<]*</listen>", "<listen>unix:dir=%s</listen>" % sockets, text)
+    # Folders it names relative to itself.
+    text = re.sub(r"<includedir>(?!/)([^<]*)</includedir>",
+                  lambda m: "<includedir>%s</includedir>" % os.path.join(os.path.dirname(system), m.group(1)), text)
+    path = os.path.join(folder, "session.conf")
+    with open(path, "w") as f:
+        f.write(text)
+    return path
+
+
 class WindowManager:
     """A window manager on a server, ready once it has managed a window. Its home and XDG
     folders are its own, made for it and removed after it."""
@@ -280,9 +296,15 @@ class WindowManager:
             with open(os.path.join(home, path), "w") as f:
                 f.write(text)
             os.chmod(os.path.join(home, path), 0o755)
+        # Sockets they would make in /tmp go into its own run folder; bspc, run on the server,
+        # finds bspwm's there.
+        env["BSPWM_SOCKET"] = server.env["BSPWM_SOCKET"] = os.path.join(env["XDG_RUNTIME_DIR"], "bspwm-socket")
+        command = WINDOW_MANAGERS[name]
+        if command[0] == "dbus-run-session":
+            command = [command[0], "--config-file=" + session_bus_config(home, env["XDG_RUNTIME_DIR"])] + command[1:]
         self.log = tempfile.TemporaryFile()
         # A session of its own, so that stopping it stops the D-Bus daemon it started too.
-        self.proc = subprocess.Popen(WINDOW_MANAGERS[name], env=env, stdout=self.log, stderr=subprocess.STDOUT,
+        self.proc = subprocess.Popen(command, env=env, stdout=self.log, stderr=subprocess.STDOUT,
                                      start_new_session=True)
         # A window manager may announce itself on the root window before it has finished
         # starting, and a window mapped in between is never managed, nor shown: no property
