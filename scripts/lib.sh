@@ -78,8 +78,8 @@ ensure_packages() {
         as_root=(sudo)
     fi
     local apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o "DPkg::Lock::Timeout=$PACKAGE_LOCK_SECONDS")
-    local attempt
-    for attempt in 1 2 3; do
+    local _
+    for _ in 1 2 3; do
         wait_for_package_database
         echo "Installing: ${missing[*]}"
         "${apt[@]}" update -q && "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}" && return 0
