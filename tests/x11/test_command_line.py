@@ -98,8 +98,9 @@ class UnderWindowManagerTest(DesktopTestCase):
     WINDOW_MANAGER = "openbox"
 
     def assert_ends_well(self, app):
-        ended = wait_until(lambda: not app.alive(), timeout=20)
-        self.assertTrue(ended, "the program is still running")
+        # Under the sanitizers the leak check at the end takes a while on a loaded machine.
+        ended = wait_until(lambda: not app.alive(), timeout=60)
+        self.assertTrue(ended, "the program is still running a minute later")
         self.assertEqual(app.proc.returncode, 0, app.output())
 
     def test_toolkit_options_reach_the_toolkit(self):
