@@ -449,6 +449,8 @@ class Program:
             self.trace = tempfile.NamedTemporaryFile(prefix="zelgo-trace-")
             # A number of the test's own: xtrace listens on its file socket alone.
             self.claim = DisplayNumber()
+            # xtrace leaves its file socket behind.
+            self.claim.files.append("/tmp/.X11-unix/X%d" % self.claim.number)
             command = ["xtrace", "-n", "-D", self.claim.display, "-o", self.trace.name, "--"] + command
             # Shared memory the server hands over as a file descriptor does not pass xtrace.
             env = dict(env or {}, QT_XCB_NO_MITSHM="1")
@@ -597,10 +599,4 @@ class Program:
         if self.trace:
             self.trace.close()
         if self.claim:
-            # xtrace leaves its file socket behind.
-            try:
-                os.unlink("/tmp/.X11-unix/X%d" % self.claim.number)
-            except FileNotFoundError:
-                pass
             self.claim.release()
-            self.claim = None

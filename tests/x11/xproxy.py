@@ -7,6 +7,7 @@ import socket
 import sys
 import threading
 import time
+import weakref
 
 # Room for the descriptors a message may carry: the toolkit hands the server its shared
 # memory that way.
@@ -46,20 +47,27 @@ class DisplayNumber:
             raise RuntimeError("no free display number in %d-%d" % (first, last))
         self.number, self.lock, self.socket = number, lock, listener
         self.display = ":%d" % number
+        # Files that go with the number: the lock, and what a user of it adds.
+        self.files = [lock]
+        # Given back at the latest when the test ends, also one whose tearDown never ran.
+        self.release = weakref.finalize(self, _give_back, listener, self.files)
         if listen:
             listener.listen(8)
-
-    def release(self):
-        if self.socket is not None:
-            self.socket.close()
-            self.socket = None
-            os.unlink(self.lock)
 
     def __enter__(self):
         return self
 
     def __exit__(self, *exc):
         self.release()
+
+
+def _give_back(listener, files):
+    listener.close()
+    for path in files:
+        try:
+            os.unlink(path)
+        except FileNotFoundError:
+            pass
 
 
 def _close_passed_fds(ancillary):
