@@ -13,7 +13,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "x11"))
-from xharness import HEAD, Image, wait_until  # noqa: E402
+from xharness import HEAD, Image, folder_for_others, wait_until  # noqa: E402
 
 BINARY = os.environ["ZELGO_BINARY"]
 QT_TEST = os.environ["ZELGO_WAYLAND_QT_TEST"]
@@ -95,16 +95,19 @@ class Compositor:
     unprivileged = False  # refuses to run as root
 
     def __init__(self):
-        self.base = tempfile.mkdtemp(prefix="zelgo-wayland-")
+        user = self._user()
+        # Run as another user, it must reach its folders, wherever the clone and TMPDIR are.
+        self.base = folder_for_others("zelgo-wayland-") if user else tempfile.mkdtemp(prefix="zelgo-wayland-")
         self.procs = []
         try:
-            self._start()
+            self._start(user)
         except BaseException:
             self.stop()
             raise
 
-    def _start(self):
-        user = self._user()
+    def _start(self, user):
+        if user is not None:
+            os.chmod(self.base, 0o711)  # it may pass through to its own folders, and no further
         self.runtime = self._folder("runtime", user)
         self.home = self._folder("home", user)
         client_runtime = self._folder("client", None)
@@ -117,6 +120,9 @@ class Compositor:
                    XDG_STATE_HOME=os.path.join(self.home, ".local", "state"),
                    DBUS_SESSION_BUS_ADDRESS="disabled:")  # unless it starts one, no process has a bus
         self.env = dict(env, XDG_RUNTIME_DIR=self.runtime)
+        if user is not None and "FONTCONFIG_FILE" in env:
+            # The sources may be out of its reach.
+            self.env["FONTCONFIG_FILE"] = shutil.copy(env["FONTCONFIG_FILE"], tmp)
         if self.needs_session_bus:
             self._start_session_bus()
         self.log_path = os.path.join(self.base, "compositor.log")
@@ -144,7 +150,6 @@ class Compositor:
             user = pwd.getpwnam("nobody")
         except KeyError:
             raise unittest.SkipTest("%s refuses to run as root and there is no user 'nobody' to run it as" % self.name)
-        os.chmod(self.base, 0o711)  # it may pass through to its own folders, and no further
         return user
 
     def _folder(self, name, user):

@@ -7,6 +7,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 from xharness import DesktopTestCase, Program, XServer, wait_until  # noqa: E402
+from xproxy import DisplayNumber  # noqa: E402
 
 BINARY = os.environ["ZELGO_BINARY"]
 VERSION = os.environ["ZELGO_VERSION"]
@@ -97,18 +98,20 @@ class UnderWindowManagerTest(DesktopTestCase):
     WINDOW_MANAGER = "openbox"
 
     def assert_ends_well(self, app):
-        ended = wait_until(lambda: not app.alive(), timeout=20)
-        self.assertTrue(ended, "the program is still running")
+        # Under the sanitizers the leak check at the end takes a while on a loaded machine.
+        ended = wait_until(lambda: not app.alive(), timeout=60)
+        self.assertTrue(ended, "the program is still running a minute later")
         self.assertEqual(app.proc.returncode, 0, app.output())
 
     def test_toolkit_options_reach_the_toolkit(self):
         # DISPLAY names no server: the window can only come up through -display.
-        app = Program(self.server, BINARY, env={"DISPLAY": ":65000"},
-                      args=["-display", self.server.display, "-geometry", "400x300+10+20"])
-        try:
-            self.assertEqual((app.x, app.y, app.width, app.height)[2:], (400, 300))
-        finally:
-            app.close()
+        with DisplayNumber() as nobody:
+            app = Program(self.server, BINARY, env={"DISPLAY": nobody.display},
+                          args=["-display", self.server.display, "-geometry", "400x300+10+20"])
+            try:
+                self.assertEqual((app.x, app.y, app.width, app.height)[2:], (400, 300))
+            finally:
+                app.close()
 
     def test_a_toolkit_option_joined_to_its_value_is_refused_not_ignored(self):
         # The toolkit reads -display and -platform only with their value apart: joined, the

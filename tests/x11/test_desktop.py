@@ -21,14 +21,14 @@ class DesktopTest(DesktopTestCase):
         self.app = Program(self.server, BINARY)
         self.assertTrue(wait_until(lambda: self.app.frame_extents() != (0, 0, 0, 0)), "openbox gave no frame")
         # Placed once openbox has told the frame: what a person meets is the settled window.
-        wait_until(self.app.frame_centred)
+        self.app.settled_frame()
 
     def tearDown(self):
         self.assertTrue(self.app.alive(), self.app.output())
         self.app.close()
 
     def test_the_frame_is_centred(self):
-        self.assertTrue(wait_until(self.app.frame_centred), "frame at %s" % (self.app.frame(),))
+        self.assertTrue(self.app.frame_centred(), "frame at %s" % (self.app.frame(),))
         self.assertEqual(self.app.refresh_geometry()[2:], (556, 467))
 
     def maximise(self, how):
@@ -125,7 +125,9 @@ class SeparateScreensTest(unittest.TestCase):
 
     def test_a_pointer_on_the_other_screen_is_outside(self):
         server = XServer(screens=(SCREEN, SCREEN))
+        self.addCleanup(server.stop)
         wm = WindowManager(server)
+        self.addCleanup(wm.stop)
         app = Program(server, BINARY)
         try:
             wait_until(app.frame_centred)
@@ -144,8 +146,6 @@ class SeparateScreensTest(unittest.TestCase):
             self.assertTrue(app.alive(), app.output())
         finally:
             app.close()
-            wm.stop()
-            server.stop()
 
 
 if __name__ == "__main__":

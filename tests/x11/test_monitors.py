@@ -21,8 +21,12 @@ class Desktop(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.server = XServer(screens=(cls.SIZE,), vnc=True)
-        cls.set_up_server()
-        cls.wm = WindowManager(cls.server)
+        try:
+            cls.set_up_server()
+            cls.wm = WindowManager(cls.server)
+        except BaseException:
+            cls.server.stop()
+            raise
 
     @classmethod
     def set_up_server(cls):
@@ -38,7 +42,7 @@ class Desktop(unittest.TestCase):
         self.addCleanup(self.app.close)
         self.assertTrue(wait_until(lambda: self.app.frame_extents() != (0, 0, 0, 0)), "openbox gave no frame")
         # Placed once openbox has told the frame: what a person meets is the settled window.
-        wait_until(lambda: self.app.frame_centred((0, 0) + MONITOR))
+        self.app.settled_frame()
 
 
 class TwoMonitorsTest(Desktop):

@@ -4,6 +4,7 @@ import ctypes
 import glob
 import os
 import pwd
+import re
 import resource
 import shutil
 import socket
@@ -15,8 +16,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from xharness import DesktopTestCase, Program, XServer, wait_until  # noqa: E402
-from xproxy import DisplayProxy  # noqa: E402
+from xharness import DesktopTestCase, Program, XServer, folder_for_others, wait_until  # noqa: E402
+from xproxy import DisplayNumber, DisplayProxy  # noqa: E402
 
 BINARY = os.path.abspath(os.environ["ZELGO_BINARY"])
 XCB_PLUGIN = os.environ.get("ZELGO_XCB_PLUGIN")
@@ -71,6 +72,18 @@ def as_user_of_no_processes(binary, uid):
     return ["setpriv", "--reuid=%d" % uid, "--regid=%d" % uid, "--clear-groups", "prlimit", "--nproc=1", binary]
 
 
+def copies_for_others(folder, binary, env):
+    """The program and the files its settings name (fonts, leak suppressions), copied into folder
+    for a user who may not reach the build or the sources: their path and the settings."""
+    env = dict(env)
+    if "FONTCONFIG_FILE" in env:
+        env["FONTCONFIG_FILE"] = shutil.copy(env["FONTCONFIG_FILE"], folder)
+    if "LSAN_OPTIONS" in env:
+        env["LSAN_OPTIONS"] = re.sub(r"suppressions=([^:]+)", lambda m: "suppressions=" + shutil.copy(m.group(1), folder),
+                                     env["LSAN_OPTIONS"])
+    return shutil.copy(binary, folder), env
+
+
 def destroy_window(display, window):
     """Destroys a window as another client on the display can, without a word to its owner."""
     xlib = ctypes.CDLL("libX11.so.6")
@@ -111,6 +124,18 @@ class WaylandHangUp:
 
 
 class StartupTest(DesktopTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # A display number of the test's own that nobody serves, nor can start serving meanwhile.
+        cls.nobody = DisplayNumber()
+        cls.unserved = cls.nobody.display
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.nobody.release()
+        super().tearDownClass()
+
     def start(self, env, args=(), binary=BINARY, preexec=allow_core_files, command=None):
         """Runs the program to its end in a folder of its own; returns status, error lines, cores."""
         with tempfile.TemporaryDirectory() as folder:
@@ -188,8 +213,8 @@ class StartupTest(DesktopTestCase):
 
     def test_a_display_that_cannot_be_opened_is_the_one_named(self):
         # DISPLAY names a working server: the line is about the one -display names.
-        status, lines, cores = self.start(self.server.env, ["-display", ":59998"])
-        self.assert_one_line(status, lines, cores, '":59998"', "-display", "could not be opened")
+        status, lines, cores = self.start(self.server.env, ["-display", self.unserved])
+        self.assert_one_line(status, lines, cores, '"%s"' % self.unserved, "-display", "could not be opened")
         self.assertNotIn(self.server.display + " ", lines[0])
         self.assertNotIn("no display", lines[0])
 
@@ -198,14 +223,14 @@ class StartupTest(DesktopTestCase):
         cases = [
             # what is set, the parts of the line
             ("no display named", {}, ["no display could be opened", "DISPLAY is not set", "DISPLAY=:0"]),
-            ("a display nobody serves", {"DISPLAY": ":59999"}, ['X display ":59999" (named by DISPLAY)']),
+            ("a display nobody serves", {"DISPLAY": self.unserved}, ['X display "%s" (named by DISPLAY)' % self.unserved]),
             ("Wayland with no compositor", {"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": "zelgo-none",
                                             "XDG_RUNTIME_DIR": runtime},
              ["no Wayland compositor", '"%s/zelgo-none"' % runtime, "WAYLAND_DISPLAY"]),
             ("Wayland with no XDG_RUNTIME_DIR", {"QT_QPA_PLATFORM": "wayland"}, ["XDG_RUNTIME_DIR", "is not set"]),
             ("Wayland then X11, neither there", {"QT_QPA_PLATFORM": "wayland;xcb", "XDG_RUNTIME_DIR": runtime,
-                                                 "DISPLAY": ":59999"},
-             ["no Wayland compositor", '":59999"']),
+                                                 "DISPLAY": self.unserved},
+             ["no Wayland compositor", '"%s"' % self.unserved]),
         ]
         for name, extra, parts in cases:
             with self.subTest(case=name):
@@ -222,10 +247,17 @@ class StartupTest(DesktopTestCase):
         self.assertTrue(silent.accepted, "the program never connected")
         self.assert_one_line(status, lines, cores, '"%s"' % silent.display, "does not answer", "DISPLAY")
 
+    def through(self, proxy, env, **kwargs):
+        """The program on the display of proxy; when it fails to come up, what the links did too."""
+        try:
+            return Program(self.server, BINARY, env=dict(env, DISPLAY=proxy.display), **kwargs)
+        except RuntimeError as error:
+            raise RuntimeError("%s; the links: %s" % (error, proxy.account())) from None
+
     def test_a_display_that_answers_slowly_still_works(self):
         slow = DisplayProxy(self.server, hold=3)
         self.addCleanup(slow.close)
-        app = Program(self.server, BINARY, env={"DISPLAY": slow.display})
+        app = self.through(slow, {})
         try:
             self.assertTrue(app.alive(), app.output())
         finally:
@@ -237,8 +269,7 @@ class StartupTest(DesktopTestCase):
         far = DisplayProxy(self.server, latency=0.2)
         self.addCleanup(far.close)
         began = time.monotonic()
-        app = Program(self.server, BINARY, env={"DISPLAY": far.display, "XDG_RUNTIME_DIR": self.runtime_dir(True)},
-                      window_timeout=240)
+        app = self.through(far, {"XDG_RUNTIME_DIR": self.runtime_dir(True)}, window_timeout=240)
         try:
             self.assertGreater(time.monotonic() - began, ANSWER_SECONDS, "the link was not slow")
             self.assertTrue(app.alive(), app.output())
@@ -307,14 +338,16 @@ class StartupTest(DesktopTestCase):
     def test_a_user_at_the_limit_of_processes_is_told_so(self):
         # The toolkit would wait for ever on a thread of its own that never starts.
         uid = unused_uid()
-        runtime = tempfile.mkdtemp()
+        folder = folder_for_others("zelgo-nproc-")
+        self.addCleanup(shutil.rmtree, folder)
+        binary, env = copies_for_others(folder, BINARY, without_display())
+        runtime = os.path.join(folder, "runtime")
+        os.mkdir(runtime, 0o700)
         os.chown(runtime, uid, uid)
-        os.chmod(runtime, 0o700)
-        self.addCleanup(shutil.rmtree, runtime)
-        for display in (self.server.display, ":59999"):
+        for display in (self.server.display, self.unserved):
             with self.subTest(display=display):
-                status, lines, cores = self.start(dict(without_display(), DISPLAY=display, XDG_RUNTIME_DIR=runtime),
-                                                  command=as_user_of_no_processes(BINARY, uid))
+                status, lines, cores = self.start(dict(env, DISPLAY=display, XDG_RUNTIME_DIR=runtime),
+                                                  command=as_user_of_no_processes(binary, uid))
                 self.assert_one_line(status, lines, cores, "limit of processes", "ulimit -u")
 
     def test_a_display_whose_depth_it_cannot_draw_at_is_refused(self):

@@ -81,7 +81,7 @@ class WindowTest(DesktopTestCase):
         box = (self.app.x + x - 10, self.app.y + y - 8, self.app.x + x + 10, self.app.y + y + 8)
         self.app.move_pointer(x, y)
         unticked = wait_until(lambda: self.steady(box))
-        self.server.run("xdotool", "click", "1")
+        self.app.click(x, y)  # where the box is, wherever the pointer went meanwhile
         self.assertTrue(wait_until(lambda: self.server.screenshot().region(box) != unticked), "the box shows no tick")
         frozen = self.server.screenshot().region(area)
         for _ in range(5):

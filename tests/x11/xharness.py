@@ -1,14 +1,21 @@
 """Runs the built program in a real X server (Xvfb) and drives it with real input."""
 
+import faulthandler
 import os
 import re
+import select
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
 import time
+import traceback
 import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from xproxy import DisplayNumber  # noqa: E402
 
 # Beside the suite's mark, the run of ctest this test belongs to (its parent), so that the
 # check after the last test finds what this run left, not the processes of another run.
@@ -17,6 +24,22 @@ if "ZELGO_SUITE" in os.environ:
 
 SCREEN = (1280, 1024)
 HEAD = (37, 18, 0)
+# How long one tool run on the server may take: one that takes longer is stuck.
+TOOL_SECONDS = 60
+
+# ctest ends a test at its TIMEOUT without a word of what it was doing: the test ends itself
+# before then, a wait that is still going naming what it waited for. The margin leaves time
+# for the servers and window managers to be stopped.
+TEST_SECONDS = float(os.environ.get("ZELGO_TEST_TIMEOUT", "0"))
+START = time.monotonic()
+DEADLINE = START + TEST_SECONDS - max(20.0, TEST_SECONDS / 8) if TEST_SECONDS else None
+if TEST_SECONDS:
+    # Whatever else blocks (a tool, a server that does not answer) is named by its traceback.
+    faulthandler.dump_traceback_later(TEST_SECONDS - 10, exit=True)
+
+
+class OutOfTime(AssertionError):
+    """The test's own time ran out during a wait."""
 
 
 class Image:
@@ -92,14 +115,52 @@ def group_members(group):
     return members
 
 
-def wait_until(predicate, timeout=10.0, step=0.05):
+def _waiting_at():
+    """The line of the test that waits: the first frame outside this file."""
+    for frame in reversed(traceback.extract_stack()):
+        if frame.filename != __file__:
+            return "%s:%d: %s" % (os.path.basename(frame.filename), frame.lineno, frame.line)
+    return "?"
+
+
+def wait_until(predicate, timeout=30.0, step=0.05, what=None):
+    """predicate's first true value within timeout seconds, else its last false one. When the
+    test's own time runs out first, fails with what was waited for (what, or the line that waits)."""
     end = time.monotonic() + timeout
+    cut = DEADLINE is not None and DEADLINE < end
+    if cut:
+        end = DEADLINE
     while time.monotonic() < end:
         value = predicate()
         if value:
             return value
         time.sleep(step)
-    return predicate()
+    value = predicate()
+    if not value and cut:
+        raise OutOfTime("the test's time ran out (%d s, ctest's %d less the clean-up's) while waiting for %s" % (
+            DEADLINE - START, TEST_SECONDS, what or _waiting_at()))
+    return value
+
+
+def reachable(path):
+    """Whether every user can reach path: each folder on the way lets others pass."""
+    path = os.path.realpath(path)
+    while True:
+        if not os.stat(path).st_mode & stat.S_IXOTH:
+            return False
+        if path == "/":
+            return True
+        path = os.path.dirname(path)
+
+
+def folder_for_others(prefix):
+    """A new folder that a process run as another user can reach, for what it must read or
+    write: in the test's temporary folder when others can reach that (a clone in a private home,
+    a private TMPDIR may not), else in /tmp. The caller removes it."""
+    base = tempfile.gettempdir()
+    folder = tempfile.mkdtemp(prefix=prefix, dir=base if reachable(base) else "/tmp")
+    os.chmod(folder, 0o755)
+    return folder
 
 
 class XServer:
@@ -108,7 +169,7 @@ class XServer:
 
     def __init__(self, screens=(SCREEN,), vnc=False, depth=24):
         # Every client of this server writes its runtime, cache and settings files here.
-        self.folders = tempfile.TemporaryDirectory(prefix="zelgo-x-")
+        self.folders = tempfile.mkdtemp(prefix="zelgo-x-")
         read_fd, write_fd = os.pipe()
         if vnc:
             (width, height), = screens
@@ -119,27 +180,36 @@ class XServer:
             command = ["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp", "-noreset"]
             for number, (width, height) in enumerate(screens):
                 command += ["-screen", str(number), "%dx%dx%d" % (width, height, depth)]
-        self.proc = subprocess.Popen(command, pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
+        self.log = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen(command, pass_fds=(write_fd,), stdout=self.log, stderr=subprocess.STDOUT)
         os.close(write_fd)
+        # It writes its number once it listens, or ends and closes the pipe.
         with os.fdopen(read_fd) as f:
-            number = f.readline().strip()
+            number = f.readline().strip() if select.select([f], [], [], TOOL_SECONDS)[0] else ""
         if not number:
-            self.folders.cleanup()
-            raise RuntimeError("Xvfb did not start")
+            self.stop()
+            raise RuntimeError("%s did not start within a minute: %s" % (command[0], self.output()))
         self.display = ":" + number
-        self.env = sealed_env(self.folders.name, DISPLAY=self.display)
+        self.env = sealed_env(self.folders, DISPLAY=self.display)
+
+    def output(self):
+        self.log.seek(0)
+        return self.log.read().decode(errors="replace")[-2000:]
+
+    def _tool(self, args, **kwargs):
+        try:
+            return subprocess.run(list(args), env=self.env, capture_output=True, timeout=TOOL_SECONDS, **kwargs)
+        except subprocess.TimeoutExpired:
+            raise RuntimeError("%s did not end within a minute on the X display %s" % (" ".join(args), self.display))
 
     def run(self, *args, check=True):
-        return subprocess.run(list(args), env=self.env, check=check, capture_output=True, text=True).stdout
+        return self._tool(args, check=check, text=True).stdout
 
     def screenshot(self):
-        data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env, check=True,
-                              capture_output=True).stdout
-        return Image(data)
+        return Image(self._tool(["import", "-window", "root", "-depth", "8", "ppm:-"], check=True).stdout)
 
     def save_screenshot(self, path):
-        subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
+        self._tool(["import", "-window", "root", path], check=True)
 
     def move_pointer(self, x, y):
         self.run("xdotool", "mousemove", str(x), str(y))
@@ -149,9 +219,14 @@ class XServer:
 
     def stop(self):
         self.proc.terminate()
-        self.proc.wait(timeout=60)
+        try:
+            self.proc.wait(timeout=TOOL_SECONDS)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        self.log.close()
         # Its clients end with it, and may still write on their way out.
-        shutil.rmtree(self.folders.name, ignore_errors=True)
+        shutil.rmtree(self.folders, ignore_errors=True)
 
 
 # The window managers of Debian 12 the desktop tests run under, each headless in its default
@@ -182,6 +257,22 @@ OWN_BARS_OFF = {
 }
 
 
+def session_bus_config(folder, sockets):
+    """The system's session bus configuration, written into folder, listening in the folder
+    sockets instead of /tmp: its path."""
+    system = "/usr/share/dbus-1/session.conf"
+    with open(system) as f:
+        text = f.read()
+    text = re.sub(r"<listen>[^<]*</listen>", "<listen>unix:dir=%s</listen>" % sockets, text)
+    # Folders it names relative to itself.
+    text = re.sub(r"<includedir>(?!/)([^<]*)</includedir>",
+                  lambda m: "<includedir>%s</includedir>" % os.path.join(os.path.dirname(system), m.group(1)), text)
+    path = os.path.join(folder, "session.conf")
+    with open(path, "w") as f:
+        f.write(text)
+    return path
+
+
 class WindowManager:
     """A window manager on a server, ready once it has managed a window. Its home and XDG
     folders are its own, made for it and removed after it."""
@@ -189,8 +280,7 @@ class WindowManager:
     def __init__(self, server, name="openbox", own_bars=False):
         self.server = server
         self.name = name
-        self.home = tempfile.TemporaryDirectory(prefix="zelgo-wm-")
-        home = self.home.name
+        self.home = home = tempfile.mkdtemp(prefix="zelgo-wm-")
         env = dict(server.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"),
                    XDG_RUNTIME_DIR=os.path.join(home, "run"))
@@ -206,17 +296,28 @@ class WindowManager:
             with open(os.path.join(home, path), "w") as f:
                 f.write(text)
             os.chmod(os.path.join(home, path), 0o755)
+        # Sockets they would make in /tmp go into its own run folder; bspc, run on the server,
+        # finds bspwm's there.
+        env["BSPWM_SOCKET"] = server.env["BSPWM_SOCKET"] = os.path.join(env["XDG_RUNTIME_DIR"], "bspwm-socket")
+        command = WINDOW_MANAGERS[name]
+        if command[0] == "dbus-run-session":
+            command = [command[0], "--config-file=" + session_bus_config(home, env["XDG_RUNTIME_DIR"])] + command[1:]
         self.log = tempfile.TemporaryFile()
         # A session of its own, so that stopping it stops the D-Bus daemon it started too.
-        self.proc = subprocess.Popen(WINDOW_MANAGERS[name], env=env, stdout=self.log, stderr=subprocess.STDOUT,
+        self.proc = subprocess.Popen(command, env=env, stdout=self.log, stderr=subprocess.STDOUT,
                                      start_new_session=True)
         # A window manager may announce itself on the root window before it has finished
         # starting, and a window mapped in between is never managed, nor shown: no property
         # tells when that is over, a window it has managed does.
-        if not wait_until(self._manages_a_probe, timeout=90, step=0):
+        try:
+            started = wait_until(self._manages_a_probe, timeout=90, step=0, what="%s to manage a window" % name)
+        except BaseException:
+            self.stop()
+            raise
+        if not started:
             output = self.output()
             self.stop()
-            raise RuntimeError("%s did not start: %s" % (name, output))
+            raise RuntimeError("%s managed no window within 90 s: %s" % (name, output))
 
     def _clients(self):
         out = self.server.run("xprop", "-root", "_NET_CLIENT_LIST", check=False)
@@ -229,11 +330,11 @@ class WindowManager:
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             # A probe mapped too early stays unmanaged; the next one is mapped later.
-            return wait_until(self._clients, timeout=3)
+            return wait_until(self._clients, timeout=10, what="%s to manage its probe" % self.name)
         finally:
             probe.kill()
             probe.wait()
-            wait_until(lambda: not self._clients())
+            wait_until(lambda: not self._clients(), what="the probe window to go")
 
     def output(self):
         self.log.seek(0)
@@ -256,7 +357,7 @@ class WindowManager:
                 pass
             wait_until(lambda: not group_members(self.proc.pid), timeout=60)
         self.log.close()
-        shutil.rmtree(self.home.name, ignore_errors=True)
+        shutil.rmtree(self.home, ignore_errors=True)
 
 
 class Panel:
@@ -270,14 +371,18 @@ class Panel:
         self.edge, self.height = edge, height
         self.proc = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "panel.py"), edge,
                                       str(height)], env=server.env)
-        if not published:
-            if not wait_until(self.in_place, timeout=60):
-                self.stop()
-                raise RuntimeError("the panel did not appear")
-            return
-        if not wait_until(lambda: self.work_area() == self.expected_work_area() and self.in_place(), timeout=60):
+        try:
+            if not published:
+                if not wait_until(self.in_place, timeout=60, what="the panel to appear along its edge"):
+                    raise RuntimeError("the panel did not appear along its edge within a minute")
+                return
+            if not wait_until(lambda: self.work_area() == self.expected_work_area() and self.in_place(), timeout=60,
+                              what="the panel to reserve its edge"):
+                raise RuntimeError("the panel did not reserve its edge within a minute: work area %s" %
+                                   (self.work_area(),))
+        except BaseException:
             self.stop()
-            raise RuntimeError("the panel did not reserve its edge: work area %s" % (self.work_area(),))
+            raise
 
     def in_place(self):
         """Whether the panel's window lies along its edge, where the window manager may not have
@@ -298,7 +403,11 @@ class Panel:
 
     def stop(self):
         self.proc.terminate()
-        self.proc.wait(timeout=10)
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
 
 
 class DesktopTestCase(unittest.TestCase):
@@ -334,28 +443,43 @@ class Program:
         self.log = tempfile.TemporaryFile()
         self.border = 0
         self.trace = None
+        self.claim = None
         command = [binary, *args]
         if traced:
             self.trace = tempfile.NamedTemporaryFile(prefix="zelgo-trace-")
-            # A display number no X server of the machine takes: they count up from 0.
-            fake = ":%d" % (int(server.display[1:]) + 3000)
-            command = ["xtrace", "-n", "-D", fake, "-o", self.trace.name, "--"] + command
+            # A number of the test's own: xtrace listens on its file socket alone.
+            self.claim = DisplayNumber()
+            # xtrace leaves its file socket behind.
+            self.claim.files.append("/tmp/.X11-unix/X%d" % self.claim.number)
+            command = ["xtrace", "-n", "-D", self.claim.display, "-o", self.trace.name, "--"] + command
             # Shared memory the server hands over as a file descriptor does not pass xtrace.
             env = dict(env or {}, QT_XCB_NO_MITSHM="1")
         self.proc = subprocess.Popen(command, env=dict(server.env, **(env or {})), stdout=self.log,
                                      stderr=subprocess.STDOUT)
+        try:
+            self._wait_for_window(window_timeout, wait_for_frame)
+        except BaseException:
+            self.close()
+            raise
+
+    def _wait_for_window(self, timeout, wait_for_frame):
         # A loaded machine can take a while to start a program under a sanitizer.
-        self.window = wait_until(self._find_window, timeout=window_timeout)
+        self.window = wait_until(lambda: self._find_window() or not self.alive(), timeout=timeout,
+                                 what="the window to appear")
+        if not self.alive():
+            raise RuntimeError("the program ended with status %s before its window appeared: %s" %
+                               (self.proc.returncode, self.output()))
         if not self.window:
-            tree = [line.strip() for line in server.run("xwininfo", "-root", "-tree", check=False).splitlines()
+            tree = [line.strip() for line in self.server.run("xwininfo", "-root", "-tree", check=False).splitlines()
                     if "elgo" in line]
-            raise RuntimeError("the window did not appear within a minute: %s; windows: %s" % (self.output(), tree))
-        geometry = wait_until(self._geometry_when_settled, timeout=60)
+            raise RuntimeError("the window did not appear within %d s: %s; windows: %s" %
+                               (timeout, self.output(), tree))
+        geometry = wait_until(self._geometry_when_settled, timeout=60, what="the window's geometry")
         if not geometry:
             raise RuntimeError("the window's geometry could not be read within a minute: " + self.output())
         self.x, self.y, self.width, self.height = geometry
         # Mapped is not painted: nothing on the screen is judged before the first frame.
-        if wait_for_frame and not wait_until(self.painted, timeout=60):
+        if wait_for_frame and not wait_until(self.painted, timeout=60, what="the first frame"):
             raise RuntimeError("no frame was painted within a minute: " + self.output())
 
     def painted(self):
@@ -380,6 +504,20 @@ class Program:
         # that does not reparent draws as its frame; its size leaves the border out.
         border = 2 * self.border
         return (x - left, y - top, width + left + right + border, height + top + bottom + border)
+
+    def settled_frame(self, apart=0.5, timeout=30):
+        """The frame once two readings apart seconds apart agree: a window manager may still be
+        placing it after it has told its extents. The last reading when it never settles."""
+        last = [self.frame()]
+
+        def settled():
+            time.sleep(apart)
+            now = self.frame()
+            if now == last[0]:
+                return now
+            last[0] = now
+            return None
+        return wait_until(settled, timeout=timeout, step=0, what="the frame to settle") or last[0]
 
     def frame_centred(self, screen=(0, 0) + SCREEN):
         """Whether the frame sits where the program centres it on screen (left, top, width, height)."""
@@ -449,13 +587,16 @@ class Program:
         return self.proc.poll() is None
 
     def close(self):
-        if self.alive():
+        if self.proc.poll() is None:
             self.proc.terminate()
             try:
                 self.proc.wait(timeout=10)
             except subprocess.TimeoutExpired:
                 self.proc.kill()
                 self.proc.wait()
-        self.log.close()
+        if not self.log.closed:
+            self.log.close()
         if self.trace:
             self.trace.close()
+        if self.claim:
+            self.claim.release()

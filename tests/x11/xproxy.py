@@ -7,27 +7,67 @@ import socket
 import sys
 import threading
 import time
+import weakref
 
 # Room for the descriptors a message may carry: the toolkit hands the server its shared
 # memory that way.
 FDS_SPACE = socket.CMSG_SPACE(64 * 4)
 
 
-def _abstract_display_socket():
-    """A listening socket on a free display number, abstract, so that it leaves no file behind."""
-    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-    for number in range(600, 1000):
-        if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
-            continue
-        try:
-            listener.bind("\0/tmp/.X11-unix/X%d" % number)
+class DisplayNumber:
+    """A display number of the test's own, claimed as X servers claim theirs, so that no server
+    or proxy started meanwhile takes it and nothing but the test answers on it: the abstract
+    socket bound (a server that counts up for a free number, as -displayfd does, passes over
+    it), then the lock file made with O_EXCL (a server given the number says it is taken, and by
+    whom). With listen unset nobody answers there: a connection is refused at once. release()
+    gives it back."""
+
+    def __init__(self, listen=False, first=600, last=999):
+        for number in range(first, last + 1):
+            # A server that listens on the file socket alone (xtrace) binds no abstract one.
+            if os.path.exists("/tmp/.X11-unix/X%d" % number):
+                continue
+            listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            try:
+                listener.bind("\0/tmp/.X11-unix/X%d" % number)
+            except OSError:
+                listener.close()
+                continue
+            lock = "/tmp/.X%d-lock" % number
+            try:
+                fd = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+            except OSError:
+                listener.close()
+                continue
+            # The process that holds it, as X servers write theirs.
+            os.write(fd, b"%10d\n" % os.getpid())
+            os.close(fd)
             break
-        except OSError:
-            continue
-    else:
-        raise RuntimeError("no free display number")
-    listener.listen(8)
-    return listener, ":%d" % number
+        else:
+            raise RuntimeError("no free display number in %d-%d" % (first, last))
+        self.number, self.lock, self.socket = number, lock, listener
+        self.display = ":%d" % number
+        # Files that go with the number: the lock, and what a user of it adds.
+        self.files = [lock]
+        # Given back at the latest when the test ends, also one whose tearDown never ran.
+        self.release = weakref.finalize(self, _give_back, listener, self.files)
+        if listen:
+            listener.listen(8)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.release()
+
+
+def _give_back(listener, files):
+    listener.close()
+    for path in files:
+        try:
+            os.unlink(path)
+        except FileNotFoundError:
+            pass
 
 
 def _close_passed_fds(ancillary):
@@ -47,7 +87,9 @@ class DisplayProxy:
         self.server, self.latency, self.hold, self.break_after = server, latency, hold, break_after
         self.accepted, self.lock = [], threading.Lock()
         self.broken = threading.Event()
-        self.listener, self.display = _abstract_display_socket()
+        self.events = []  # how each link went, for a test that fails to say
+        self.number = DisplayNumber(listen=True)
+        self.listener, self.display = self.number.socket, self.number.display
         threading.Thread(target=self._serve, daemon=True).start()
 
     def _serve(self):
@@ -64,29 +106,49 @@ class DisplayProxy:
                 timer.daemon = True
                 timer.start()
             if self.server is not None:
-                threading.Thread(target=self._pass_on, args=(client,), daemon=True).start()
+                threading.Thread(target=self._pass_on, args=(client, len(self.accepted)), daemon=True).start()
 
-    def _pass_on(self, client):
+    def account(self):
+        """What happened to the links so far, one line each."""
+        with self.lock:
+            return "; ".join(self.events) or "no link ended"
+
+    def _note(self, text):
+        with self.lock:
+            self.events.append(text)
+
+    def _pass_on(self, client, link):
         time.sleep(self.hold)
         if not self.broken.is_set():
             upstream = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-            upstream.connect("\0/tmp/.X11-unix/X" + self.server.display[1:])
             with self.lock:
                 self.accepted.append(upstream)
-            for source, sink in ((client, upstream), (upstream, client)):
+            try:
+                upstream.connect("\0/tmp/.X11-unix/X" + self.server.display[1:])
+            except OSError as error:
+                self._note("link %d: the server could not be reached: %s" % (link, error))
+                client.shutdown(socket.SHUT_RDWR)
+                return
+            for source, sink, way in ((client, upstream, "to the server"), (upstream, client, "to the program")):
                 pending = queue.Queue()
-                threading.Thread(target=self._read, args=(source, pending), daemon=True).start()
+                threading.Thread(target=self._read, args=(source, pending, "link %d %s" % (link, way)),
+                                 daemon=True).start()
                 threading.Thread(target=self._write, args=(sink, pending), daemon=True).start()
 
-    def _read(self, source, pending):
+    def _read(self, source, pending, way):
+        passed = 0
         try:
             while True:
-                data, ancillary, _, _ = source.recvmsg(65536, FDS_SPACE)
+                data, ancillary, flags, _ = source.recvmsg(65536, FDS_SPACE)
+                if flags & socket.MSG_CTRUNC:
+                    self._note("%s: descriptors lost after %d bytes" % (way, passed))
                 if not data:
+                    self._note("%s: ended after %d bytes" % (way, passed))
                     break
+                passed += len(data)
                 pending.put((time.monotonic() + self.latency, data, ancillary))
-        except OSError:
-            pass
+        except OSError as error:
+            self._note("%s: %s after %d bytes" % (way, error, passed))
         pending.put(None)
 
     def _write(self, sink, pending):
@@ -121,7 +183,8 @@ class DisplayProxy:
                 pass
 
     def close(self):
-        self.listener.close()
+        self.listener.shutdown(socket.SHUT_RDWR)  # wakes the thread that accepts
+        self.number.release()
         self.cut()
         with self.lock:
             for end in self.accepted:
