@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the toolkit said during a start that brought the window up, told apart from what is
+// worth passing on.
+
+// The first of Texts after the toolkit's account of the platforms it tried before the one that
+// came up (a Wayland socket left over beside a working X display): those failed harmlessly.
+std::size_t FirstAfterFailedPlatforms(const std::vector<std::string> &Texts);
+
+// Whether Text is the toolkit's word on the runtime folder, which the window does not use.
+bool AboutRuntimeFolder(const std::string &Text);
+
+// The program's line for the toolkit's word that the style asked for is not there, or nothing
+// when Text says something else.
+std::optional<std::string> MissingStyleLine(const std::string &Text);
