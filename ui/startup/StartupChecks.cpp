@@ -1,7 +1,13 @@
 #include "StartupChecks.h"
 
 #include "Layout.h"
+#include "LimitLines.h"
+#include "QuietXConnect.h"
+#include "SessionBus.h"
 #include "StartFailure.h"
+#include "StartLimits.h"
+#include "StartNoise.h"
+#include "XLinkLoss.h"
 #include "XcbLink.h"
 
 #include <QAbstractNativeEventFilter>
@@ -119,8 +125,9 @@ std::vector<std::string> HeldTexts()
     return Texts;
 }
 
-// Hands the held messages on to the handler that was there before, and holds no more.
-void PassHeldOn()
+// Hands the held messages on to the handler that was there before, and holds no more. Once the
+// window is up, what the toolkit said of a harmless detour is kept back, or said in one line.
+void PassHeldOn(bool WindowUp = false)
 {
     std::vector<THeldMessage> Messages;
     {
@@ -131,7 +138,18 @@ void PassHeldOn()
         Messages.swap(Start->Held);
     }
     qInstallMessageHandler(Start->Passed);
-    for (const THeldMessage &M : Messages) {
+    std::vector<std::string> Texts;
+    for (const THeldMessage &M : Messages)
+        Texts.push_back(M.Text.toStdString());
+    const std::size_t First = WindowUp ? FirstAfterFailedPlatforms(Texts) : 0;
+    for (std::size_t I = First; I < Messages.size(); ++I) {
+        const THeldMessage &M = Messages[I];
+        if (WindowUp && AboutRuntimeFolder(Texts[I]))
+            continue;
+        if (const auto Style = MissingStyleLine(Texts[I]); WindowUp && Style) {
+            std::fprintf(stderr, "%s: %s\n", ProgramName, Style->c_str());
+            continue;
+        }
         const QMessageLogContext Context(Borrowed(M.File), M.Line, Borrowed(M.Function), Borrowed(M.Category));
         Start->Passed(M.Type, Context, M.Text);
     }
@@ -265,6 +283,9 @@ void WatchForShell(const QMessageLogContext &Context, const QString &Text)
 
 void HoldWhileStarting(QtMsgType Type, const QMessageLogContext &Context, const QString &Text)
 {
+    // Said before Xlib's own lines and its exit: the program's line is the one.
+    if (SaysXLinkBroke(Text.toStdString()))
+        Refuse(LostXLink(Start->Choice), NoDisplayStatus);
     const bool Starting = !PlatformIsUp();
     if (Type == QtFatalMsg && XLinkLost())
         Refuse(LostXLink(Start->Choice), NoDisplayStatus);
@@ -311,20 +332,13 @@ void WatchTheStart()
     }
 }
 
-// A connection of its own to the X display the toolkit is connecting to: it is made once the
-// server has answered. Held until the window is shown, so that a server that resets when its
-// last client leaves does not reset under the toolkit's connection, and a link that breaks
-// before then is known for what it is.
-void AwaitXAnswer(std::string Display)
+// A connection of its own to the X display the toolkit connects to, made before it: held until
+// the window is shown, so that a server that resets when its last client leaves does not
+// reset under the toolkit's connection, and a link that breaks before then is known for what
+// it is.
+void HoldUntilShown(xcb_connection_t *Connection)
 {
-    xcb_connection_t *Connection = xcb_connect(Display.empty() ? nullptr : Display.c_str(), nullptr);
     std::unique_lock Lock(Start->Lock);
-    Start->Answered = true;
-    if (xcb_connection_has_error(Connection) == 0) {
-        Start->Probe = Connection;
-        ProbeFd = xcb_get_file_descriptor(Connection);
-    }
-    Start->Wake.notify_all();
     Start->Wake.wait(Lock, [] { return Start->WindowShown; });
     Start->Probe = nullptr;
     ProbeFd = -1;
@@ -335,15 +349,43 @@ void AwaitXAnswer(std::string Display)
 // Starts Body on a thread of its own. A system that will not start one (a user at the limit of
 // processes) would also leave the toolkit waiting for ever on threads of its own that never
 // start (its D-Bus link): that is said, in one line, before it tries.
+[[noreturn]] void RefuseForWantOfThreads(const std::system_error &Error)
+{
+    Refuse(std::string("the system will not start a thread for the program (") + Error.code().message() +
+               "): the limit of processes (ulimit -u) is reached, and the toolkit cannot start without threads",
+           NoDisplayStatus);
+}
+
 template <class Body> void Detached(Body &&Run)
 {
     try {
         std::thread(std::forward<Body>(Run)).detach();
     } catch (const std::system_error &Error) {
-        Refuse(std::string("the system will not start a thread for the program (") + Error.code().message() +
-                   "): the limit of processes (ulimit -u) is reached, and the toolkit cannot start without threads",
-               NoDisplayStatus);
+        RefuseForWantOfThreads(Error);
     }
+}
+
+// The toolkit's X connection is made only once this one was let in: a server's refusal is said
+// once, in the program's words.
+void ConnectBeforeTheToolkit(const TStartChoice &Choice)
+{
+    TXAnswer Answer;
+    try {
+        Answer = ConnectQuietly(Choice.XDisplay, AnswerSeconds);
+    } catch (const std::system_error &Error) {
+        RefuseForWantOfThreads(Error);
+    }
+    if (!Answer.Answered)
+        Refuse(SilentDisplay(Choice, {}), NoDisplayStatus);
+    if (!Answer.Refusal.empty())
+        Refuse(XRefusedLine(Choice.XDisplay, Choice.XDisplaySource, PrintableReason(Answer.Refusal)),
+               NoDisplayStatus);
+    Start->Answered = true;
+    if (Answer.Connection == nullptr)
+        return;
+    Start->Probe = Answer.Connection;
+    ProbeFd = xcb_get_file_descriptor(Answer.Connection);
+    Detached([Connection = Answer.Connection] { HoldUntilShown(Connection); });
 }
 
 // The screens the window can be on: those of its own X screen, every monitor of it.
@@ -365,23 +407,27 @@ void CheckPixelRatios()
     }
 }
 
+bool Holds(const QSize &Room)
+{
+    return Room.width() >= SmallestClientSize.width() && Room.height() >= SmallestClientSize.height();
+}
+
 // At a large pixel ratio a small screen is smaller still in logical pixels, and the window,
-// held to its smallest size, would not fit: the check boxes would be cut off. A screen with
-// no size is a monitor away for a moment, which no window is on.
+// held to its smallest size, would not fit: the check boxes would be cut off. A screen too
+// small for the window at any ratio is the display's own, where the toolkit shows the window
+// clipped, and so does the program; a screen with no size is a monitor away for a moment.
 void CheckScreenRoom()
 {
     for (const QScreen *Screen : ReachableScreens()) {
         const QSize Room = Screen->geometry().size();
-        if (Room.isEmpty())
+        if (Room.isEmpty() || Holds(Room) || !Holds(Room * Screen->devicePixelRatio()))
             continue;
-        if (Room.width() < SmallestClientSize.width() || Room.height() < SmallestClientSize.height())
-            Refuse("the screen's pixel ratio " + RatioText(Screen->devicePixelRatio()) + " leaves it " +
-                       std::to_string(Room.width()) + " x " + std::to_string(Room.height()) +
-                       " pixels, too few for the window, which needs " +
-                       std::to_string(SmallestClientSize.width()) + " x " +
-                       std::to_string(SmallestClientSize.height()) + "; it comes from " +
-                       SettingsInForce(RatioSettings, "the display's own settings"),
-                   BadSettingStatus);
+        Refuse("the screen's pixel ratio " + RatioText(Screen->devicePixelRatio()) + " leaves it " +
+                   std::to_string(Room.width()) + " x " + std::to_string(Room.height()) +
+                   " pixels, too few for the window, which needs " + std::to_string(SmallestClientSize.width()) +
+                   " x " + std::to_string(SmallestClientSize.height()) + "; it comes from " +
+                   SettingsInForce(RatioSettings, "the display's own settings"),
+               BadSettingStatus);
     }
 }
 
@@ -418,6 +464,9 @@ void CheckThereIsAScreen(const std::vector<std::string> &Logged)
     for (const QScreen *Screen : ReachableScreens())
         if (!Screen->geometry().isEmpty())
             return;
+    // With every output off the X screen is still there, and the toolkit shows the window on it.
+    if (XcbConnection() != nullptr && !ReachableScreens().isEmpty())
+        return;
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         Refuse(SocketPeerClosed(WaylandSocket(Start->Choice)) ? LostWayland(Start->Choice) : NoOutputs(Start->Choice),
                NoDisplayStatus);
@@ -502,6 +551,8 @@ void Started()
         Start->PlatformUp = true;
     }
     Start->Wake.notify_all();
+    // A ratio too large leaves a screen with no size: the ratio is the cause.
+    CheckPixelRatios();
     CheckThereIsAScreen(HeldTexts());
     CheckDepth();
     CheckVisual();
@@ -580,6 +631,41 @@ std::optional<std::string> StyleSheetProblem(const TStartChoice &Choice)
 }
 
 
+// Before any thread of the program's or the toolkit's: the environment is changed here.
+void KeepOffASilentBus()
+{
+    if (const auto Bus = SilentSessionBus(AnswerSeconds)) {
+        std::fprintf(stderr, "%s: %s\n", ProgramName, SilentBusLine(*Bus, AnswerSeconds).c_str());
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    }
+}
+
+void CheckLimits(const TStartChoice &Choice)
+{
+    if (const auto Limit = StackShort())
+        Refuse(StackShortLine(*Limit), NoDisplayStatus);
+    if (const auto Limit = AddressSpaceShort())
+        Refuse(AddressSpaceShortLine(*Limit), NoDisplayStatus);
+    const bool X = std::find(Choice.Platforms.begin(), Choice.Platforms.end(), "xcb") != Choice.Platforms.end();
+    if (X && NamesNegativeScreen(Choice.XDisplay))
+        Refuse(NegativeScreenLine(Choice.XDisplay, Choice.XDisplaySource), BadSettingStatus);
+}
+
+// The Wayland client library says so itself, then the toolkit blames the compositor. With
+// another platform to fall back on, the toolkit goes on to it.
+void CheckWaylandSocketPath(const TStartChoice &Choice)
+{
+    const bool WaylandOnly = Choice.Platforms.size() == 1 && Choice.Platforms.front().rfind("wayland", 0) == 0;
+    const std::string Path = WaylandSocket(Choice);
+    if (!WaylandOnly || Path.size() <= LongestSocketPath())
+        return;
+    const std::string &Name = Choice.WaylandDisplay;
+    Refuse(LongWaylandSocketLine(Path, Name.empty()           ? "XDG_RUNTIME_DIR"
+                                       : Name.front() == '/' ? "WAYLAND_DISPLAY"
+                                                             : "XDG_RUNTIME_DIR and WAYLAND_DISPLAY"),
+           BadSettingStatus);
+}
+
 void CheckStartup(int Argc, const char *const *Argv)
 {
     if (const auto Problem = ScaleFactorProblem(std::getenv("QT_SCALE_FACTOR")))
@@ -588,22 +674,41 @@ void CheckStartup(int Argc, const char *const *Argv)
         Refuse(*Problem, NoDisplayStatus);
     Start = new TStart;
     Start->Choice = ReadStartChoice(Argc, Argv);
+    CheckLimits(Start->Choice);
+    KeepOffASilentBus();
     if (const auto Problem = StyleSheetProblem(Start->Choice))
         Refuse(*Problem, BadSettingStatus);
     // Checked here because the Wayland client library says it on standard error itself.
     if (const auto Problem = WaylandProblem(Start->Choice))
         Refuse(*Problem, NoDisplayStatus);
+    CheckWaylandSocketPath(Start->Choice);
     Start->Holding = true;
     Start->Passed = qInstallMessageHandler(HoldWhileStarting);
     std::atexit(PassHeldOnAtExit);
+    const bool XFirst = !Start->Choice.Platforms.empty() && Start->Choice.Platforms.front() == "xcb";
+    if (XFirst)
+        ConnectBeforeTheToolkit(Start->Choice);
     Detached(WatchTheStart);
-    const TStartChoice &Choice = Start->Choice;
-    if (!Choice.Platforms.empty() && Choice.Platforms.front() == "xcb")
-        Detached([Display = Choice.XDisplay] { AwaitXAnswer(Display); });
-    if (!Start->Choice.Platforms.empty() && Start->Choice.Platforms.front() == "xcb")
+    if (XFirst)
         CatchCrashesWhileStarting();
     qAddPreRoutine(Started);
 }
+
+namespace {
+
+// Once the window is up, the toolkit's word that its X connection broke is said in the
+// program's line; everything else goes on to the handler that was there before.
+void WatchTheXLink(QtMsgType Type, const QMessageLogContext &Context, const QString &Text)
+{
+    if (SaysXLinkBroke(Text.toStdString())) {
+        const TStartChoice &Choice = Start->Choice;
+        Refuse(XLinkBrokeLine(Choice.XDisplay, Choice.XDisplaySource, XServerAnswers(Choice.XDisplay)),
+               NoDisplayStatus);
+    }
+    Start->Passed(Type, Context, Text);
+}
+
+}  // namespace
 
 void CheckWindowShown(const QWidget &Window)
 {
@@ -619,5 +724,7 @@ void CheckWindowShown(const QWidget &Window)
         Start->WindowShown = true;
     }
     Start->Wake.notify_all();
-    PassHeldOn();
+    PassHeldOn(true);
+    if (XcbConnection() != nullptr)
+        qInstallMessageHandler(WatchTheXLink);
 }
