@@ -39,6 +39,15 @@ void InstallFontSubstitutes()
         MenuFamily = QStringLiteral("DejaVu Sans");
 }
 
+bool AnyFontInstalled(const QStringList &Families)
+{
+    const QStringList Generic = {QStringLiteral("Sans Serif"), QStringLiteral("Serif"), QStringLiteral("Monospace")};
+    for (const QString &Family : Families)
+        if (!Generic.contains(Family))
+            return true;
+    return false;
+}
+
 QFont PaintBoxFont()
 {
     QFont Font(PaintBoxFamily);

@@ -159,15 +159,14 @@ TEST(StartNoise, RuntimeFolderWordsAreToldApart)
     EXPECT_FALSE(AboutRuntimeFolder("runtime directory"));
 }
 
-TEST(StartNoise, AMissingStyleIsOneLineNamingItAndThoseThereAre)
+TEST(StartNoise, AMissingStyleIsReadWithThoseThereAre)
 {
-    const auto Line = MissingStyleLine(
+    const auto Missing = MissingStyle(
         "QApplication: invalid style override 'nosuch' passed, ignoring it.\n\tAvailable styles: Windows, Fusion");
-    ASSERT_TRUE(Line);
-    EXPECT_NE(Line->find("\"nosuch\""), std::string::npos) << *Line;
-    EXPECT_NE(Line->find("(Windows, Fusion)"), std::string::npos) << *Line;
-    EXPECT_EQ(Line->find('\n'), std::string::npos) << *Line;
-    EXPECT_FALSE(MissingStyleLine("QApplication: something else"));
+    ASSERT_TRUE(Missing);
+    EXPECT_EQ(Missing->Style, "nosuch");
+    EXPECT_EQ(Missing->Available, "Windows, Fusion");
+    EXPECT_FALSE(MissingStyle("QApplication: something else"));
 }
 
 TEST(XRefusal, TheServersReasonIsMadePrintable)

@@ -211,10 +211,13 @@ class HostileRunTest(Hostile):
                                  'not answer (waited %d s): the window opens without accessibility for screen '
                                  'readers\n' % (bus.path, ANSWER_SECONDS))
 
-    def test_the_toolkits_noise_is_kept_back_or_said_in_one_line(self):
+    def test_the_toolkits_noise_is_kept_back_and_silence_said_in_one_line(self):
         foreign = self.runtime_dir(True)
         os.chmod(foreign, 0o755)
         style = 'zelgo: the style "nosuch" (named by -style or QT_STYLE_OVERRIDE) is not one of those here'
+        no_fonts = os.path.join(self.runtime_dir(True), "fonts.conf")
+        with open(no_fonts, "w") as f:
+            f.write('<?xml version="1.0"?>\n<fontconfig><cachedir prefix="xdg">fontconfig</cachedir></fontconfig>\n')
         cases = [
             # name, environment, arguments, the start of the output
             ("a stale WAYLAND_DISPLAY", {"WAYLAND_DISPLAY": "zelgo-gone"}, [], ""),
@@ -222,6 +225,7 @@ class HostileRunTest(Hostile):
             ("an open runtime folder", {"XDG_RUNTIME_DIR": foreign}, [], ""),
             ("a bogus -style", {}, ["-style", "nosuch"], style),
             ("a bogus QT_STYLE_OVERRIDE", {"QT_STYLE_OVERRIDE": "nosuch"}, [], style),
+            ("no fonts at all", {"FONTCONFIG_FILE": no_fonts}, [], "zelgo: no font was found: "),
         ]
         for name, env, args, start in cases:
             with self.subTest(case=name):

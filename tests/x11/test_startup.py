@@ -257,11 +257,9 @@ class StartupTest(DesktopTestCase):
                                                        XDG_RUNTIME_DIR=self.runtime_dir()))
                 self.assertEqual(status, 1, lines)
                 self.assertEqual(cores, [])
-                # Xlib may have said it first, in its own words.
-                self.assertIn(len(lines), (1, 2), lines)
-                if len(lines) == 2:
-                    self.assertTrue(lines[0].startswith("X connection to %s broken" % lost.display), lines)
-                self.assertTrue(lines[-1].startswith('zelgo: the link to the X display "%s"' % lost.display), lines)
+                # Xlib's own lines, which it prints before it ends the process, never come.
+                self.assertEqual(len(lines), 1, lines)
+                self.assertTrue(lines[0].startswith('zelgo: the link to the X display "%s"' % lost.display), lines)
 
     def test_a_wayland_socket_that_hangs_up_is_named(self):
         runtime = self.runtime_dir()

@@ -22,7 +22,7 @@ bool AboutRuntimeFolder(const std::string &Text)
                                                 Text.find("XDG_RUNTIME_DIR") != std::string::npos);
 }
 
-std::optional<std::string> MissingStyleLine(const std::string &Text)
+std::optional<TMissingStyle> MissingStyle(const std::string &Text)
 {
     // "QApplication: invalid style override 'name' passed, ignoring it.\n\tAvailable styles: A, B"
     const std::string Opening = "QApplication: invalid style override '";
@@ -32,7 +32,5 @@ std::optional<std::string> MissingStyleLine(const std::string &Text)
     const std::string Name = Text.substr(Opening.size(), NameEnd - Opening.size());
     const std::string Listed = "Available styles: ";
     const std::size_t Styles = Text.find(Listed);
-    const std::string Here = Styles == std::string::npos ? "" : " (" + Text.substr(Styles + Listed.size()) + ")";
-    return "the style \"" + Name + "\" (named by -style or QT_STYLE_OVERRIDE) is not one of those here" + Here +
-           "; the window is drawn in the default style";
+    return TMissingStyle{Name, Styles == std::string::npos ? "" : Text.substr(Styles + Listed.size())};
 }

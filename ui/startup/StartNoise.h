@@ -15,6 +15,10 @@ std::size_t FirstAfterFailedPlatforms(const std::vector<std::string> &Texts);
 // Whether Text is the toolkit's word on the runtime folder, which the window does not use.
 bool AboutRuntimeFolder(const std::string &Text);
 
-// The program's line for the toolkit's word that the style asked for is not there, or nothing
-// when Text says something else.
-std::optional<std::string> MissingStyleLine(const std::string &Text);
+// The style the toolkit says is not there, and those that are ("Windows, Fusion", or empty when
+// it does not say), or nothing when Text says something else.
+struct TMissingStyle {
+    std::string Style;
+    std::string Available;
+};
+std::optional<TMissingStyle> MissingStyle(const std::string &Text);
