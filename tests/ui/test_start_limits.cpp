@@ -149,14 +149,16 @@ TEST(StartNoise, OnlyWhatFollowsTheLastFailedPlatformIsPassedOn)
     EXPECT_EQ(FirstAfterFailedPlatforms({"Could not find the Qt platform plugin \"nosuch\" in \"\""}), 1u);
 }
 
-TEST(StartNoise, RuntimeFolderWordsAreToldApart)
+TEST(StartNoise, WordsThatChangeNothingForTheWindowAreToldApart)
 {
     for (const char *Text : {"QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'",
                              "QStandardPaths: error creating runtime directory '/x' (No such file or directory)",
-                             "QStandardPaths: wrong permissions on runtime directory /x, 0755 instead of 0700"})
-        EXPECT_TRUE(AboutRuntimeFolder(Text)) << Text;
-    EXPECT_FALSE(AboutRuntimeFolder("QStandardPaths: something else"));
-    EXPECT_FALSE(AboutRuntimeFolder("runtime directory"));
+                             "QStandardPaths: wrong permissions on runtime directory /x, 0755 instead of 0700",
+                             "There is no XRandR 1.2 and later version available. There will be only fake screen(s) "
+                             "to use."})
+        EXPECT_TRUE(ChangesNothing(Text)) << Text;
+    EXPECT_FALSE(ChangesNothing("QStandardPaths: something else"));
+    EXPECT_FALSE(ChangesNothing("runtime directory"));
 }
 
 TEST(StartNoise, AMissingStyleIsReadWithThoseThereAre)

@@ -49,24 +49,21 @@ class SilentBus:
             client.close()
 
 
-class GuardedServer:
-    """Xvfb that lets in only clients with the cookie in the authority file cookies."""
+class OptionedServer(XServer):
+    """Xvfb with its default screen and the given options of its own; the rest is XServer's."""
 
-    def __init__(self, cookies):
+    def __init__(self, *options):
         self.folders = tempfile.TemporaryDirectory(prefix="zelgo-x-")
         read_fd, write_fd = os.pipe()
-        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp", "-auth", cookies],
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp", "-noreset", *options],
                                      pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         with os.fdopen(read_fd) as f:
             self.display = ":" + f.readline().strip()
         if self.display == ":":
+            self.folders.cleanup()
             raise RuntimeError("Xvfb did not start")
-
-    def stop(self):
-        self.proc.terminate()
-        self.proc.wait(timeout=60)
-        self.folders.cleanup()
+        self.env = sealed_env(self.folders.name, DISPLAY=self.display)
 
 
 class RefusingDisplay:
@@ -145,7 +142,7 @@ class HostileStartTest(Hostile):
         cookies = os.path.join(folder, "server-cookies")
         subprocess.run(["xauth", "-f", cookies, "add", ":0", ".", "0123456789abcdef0123456789abcdef"], check=True,
                        capture_output=True)
-        guarded = GuardedServer(cookies)
+        guarded = OptionedServer("-auth", cookies)
         self.addCleanup(guarded.stop)
         refusing = RefusingDisplay()
         self.addCleanup(refusing.close)
@@ -232,6 +229,11 @@ class HostileRunTest(Hostile):
                 output = self.runs(env=env, args=args)
                 self.assertTrue(output.startswith(start), output)
                 self.assertLessEqual(len(output.splitlines()), 1, output)
+
+    def test_a_server_without_randr_runs_without_a_word(self):
+        server = OptionedServer("-extension", "RANDR")
+        self.addCleanup(server.stop)
+        self.assertEqual(self.runs(server), "")
 
     def test_a_screen_too_small_for_the_window_shows_it_clipped(self):
         for size in ((1, 1), (32, 32)):

@@ -16,10 +16,11 @@ std::size_t FirstAfterFailedPlatforms(const std::vector<std::string> &Texts)
     return First;
 }
 
-bool AboutRuntimeFolder(const std::string &Text)
+bool ChangesNothing(const std::string &Text)
 {
-    return Starts(Text, "QStandardPaths: ") && (Text.find("runtime directory") != std::string::npos ||
-                                                Text.find("XDG_RUNTIME_DIR") != std::string::npos);
+    const bool RuntimeFolder = Starts(Text, "QStandardPaths: ") && (Text.find("runtime directory") != std::string::npos ||
+                                                                    Text.find("XDG_RUNTIME_DIR") != std::string::npos);
+    return RuntimeFolder || Starts(Text, "There is no XRandR 1.2 and later version available.");
 }
 
 std::optional<TMissingStyle> MissingStyle(const std::string &Text)

@@ -188,13 +188,13 @@ void TStartup::WindowShown(const QWidget &Window)
     Watch.StopCatchingCrashes();
     Watch.WindowShown();
     // Of a start that came up, the toolkit's account of a harmless detour (a platform tried
-    // before, its word on a runtime folder the window does not use) is kept back; a style it
+    // before, a runtime folder the window does not use, an old RandR) is kept back; a style it
     // did not find is said in one line.
     const std::size_t First = FirstAfterFailedPlatforms(Held.Texts());
     Held.PassOn([First](std::size_t Index, const std::string &Text) {
         if (const auto Missing = MissingStyle(Text))
             WriteToStandardError(AsPrinted(MissingStyleNotice(Missing->Style, Missing->Available)));
-        return Index >= First && !AboutRuntimeFolder(Text) && !MissingStyle(Text);
+        return Index >= First && !ChangesNothing(Text) && !MissingStyle(Text);
     });
     // The toolkit draws every text as empty boxes then, and says nothing.
     if (!AnyFontInstalled(QFontDatabase::families()))
