@@ -25,6 +25,12 @@ with open(BINARY, "rb") as binary_file:
 MiB = 1024 * 1024
 
 
+def said(output):
+    """What the program printed, without the leak checker's summary of its suppressions, which
+    the sanitizer build adds at exit."""
+    return output.split("-" * 53 + "\nSuppressions used:")[0]
+
+
 class SilentBus:
     """A session bus socket that takes every connection and never says a word."""
 
@@ -166,9 +172,9 @@ class HostileStartTest(Hostile):
             self.server.run("xkill", "-id", app.window)
             self.assertTrue(wait_until(lambda: not app.alive(), timeout=30), "the program runs on after xkill")
             self.assertEqual(app.proc.returncode, 1, app.output())
-            self.assertEqual(app.output(), 'zelgo: the X server at "%s" (named by DISPLAY) closed the window\'s '
-                                           'connection while it runs on: another program ended it, as xkill does\n'
-                             % self.server.display)
+            self.assertEqual(said(app.output()), 'zelgo: the X server at "%s" (named by DISPLAY) closed the '
+                                                 'window\'s connection while it runs on: another program ended it, '
+                                                 'as xkill does\n' % self.server.display)
         finally:
             app.close()
 
