@@ -41,7 +41,6 @@ TStartWatch::~TStartWatch()
         const std::lock_guard Guard(Lock);
         Ending = true;
     }
-    WindowShown();
     PlatformCameUp();
     if (Silence.joinable())
         Silence.join();
@@ -94,15 +93,6 @@ bool TStartWatch::PlatformIsUp() const
 {
     const std::lock_guard Guard(Lock);
     return Up;
-}
-
-void TStartWatch::WindowShown()
-{
-    {
-        const std::lock_guard Guard(Lock);
-        Shown = true;
-    }
-    Wake.notify_all();
 }
 
 bool TStartWatch::HoldsXLink() const

@@ -38,7 +38,6 @@ public:
 
     void PlatformCameUp();
     bool PlatformIsUp() const;
-    void WindowShown();
 
     // Whether the server has closed the connection held: the link to it broke (a lost
     // forwarding, a server that ended), and the toolkit's complaint is only what went wrong next.
@@ -57,7 +56,6 @@ private:
     mutable std::mutex Lock;  // guards the flags and Probe
     std::condition_variable Wake;
     bool Up = false;
-    bool Shown = false;
     bool Ending = false;
     bool Answered = false;              // the display has answered a connection: slow is not silent
     xcb_connection_t *Probe = nullptr;  // that connection, while it is open

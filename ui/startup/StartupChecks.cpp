@@ -186,7 +186,6 @@ void TStartup::WindowShown(const QWidget &Window)
         Refuse(CannotShowWindow(PlatformName(), Choice));
     // What the toolkit said until now is no longer a failed start's: it is passed on.
     Watch.StopCatchingCrashes();
-    Watch.WindowShown();
     // Of a start that came up, the toolkit's account of a harmless detour (a platform tried
     // before, a runtime folder the window does not use, an old RandR) is kept back; a style it
     // did not find is said in one line.
