@@ -5,12 +5,16 @@
 #include "ScreenChecks.h"
 #include "ScreenWatch.h"
 #include "StartupChecks.h"
+#include "ToolkitMessages.h"
 #include "WindowLossWatch.h"
+#include "XLinkWatch.h"
+#include "XcbLink.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
@@ -39,5 +43,8 @@ int main(int argc, char *argv[])
     });
     const TWindowLossWatch Loss;
     QObject::connect(&Loss, &TWindowLossWatch::Lost, [&RunRefusal] { RunRefusal.Refuse(WindowDestroyed()); });
+    std::optional<TXLinkWatch> Link;
+    if (XcbConnection() != nullptr)
+        Link.emplace(SaysXLinkBroke, [&RunRefusal, &Startup] { RunRefusal.Refuse(XLinkBroke(Startup.Chosen(), Startup.XServerRuns())); });
     return Application.exec();
 }

@@ -89,6 +89,8 @@ void TFAnim::CreateComponents()
     // The desktop's usual quit shortcut does what closing the window does.
     auto *Quit = new QAction(this);
     Quit->setShortcut(QKeySequence::Quit);
+    // Also while the popup menu, a window of its own, has the keyboard.
+    Quit->setShortcutContext(Qt::ApplicationShortcut);
     addAction(Quit);
     connect(Quit, &QAction::triggered, this, &QWidget::close);
 

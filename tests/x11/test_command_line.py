@@ -74,7 +74,7 @@ class WithoutDisplayTest(unittest.TestCase):
 
 
 class ServerEndTest(unittest.TestCase):
-    def test_a_server_that_ends_ends_the_program_with_the_toolkits_line(self):
+    def test_a_server_that_ends_ends_the_program_with_one_line(self):
         server = XServer()
         try:
             app = Program(server, BINARY)
@@ -88,7 +88,11 @@ class ServerEndTest(unittest.TestCase):
             self.assertTrue(wait_until(lambda: not app.alive(), timeout=60), "the program is still running")
             output = app.output()
             self.assertEqual(app.proc.returncode, 1, output)
-            self.assertIn("The X11 connection broke", output)
+            # The sanitizer build's leak checker may add its summary after it.
+            self.assertTrue(output.startswith('zelgo: the link to the X display "%s" (named by DISPLAY) broke: the '
+                                              'server ended or the connection to it was lost\n' % server.display),
+                            output)
+            self.assertNotIn("X11 connection", output)
             self.assertNotIn("Sanitizer", output, "no sanitizer report")
         finally:
             app.close()

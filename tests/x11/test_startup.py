@@ -288,11 +288,9 @@ class StartupTest(DesktopTestCase):
                                                        XDG_RUNTIME_DIR=self.runtime_dir()))
                 self.assertEqual(status, 1, lines)
                 self.assertEqual(cores, [])
-                # Xlib may have said it first, in its own words.
-                self.assertIn(len(lines), (1, 2), lines)
-                if len(lines) == 2:
-                    self.assertTrue(lines[0].startswith("X connection to %s broken" % lost.display), lines)
-                self.assertTrue(lines[-1].startswith('zelgo: the link to the X display "%s"' % lost.display), lines)
+                # Xlib's own lines, which it prints before it ends the process, never come.
+                self.assertEqual(len(lines), 1, lines)
+                self.assertTrue(lines[0].startswith('zelgo: the link to the X display "%s"' % lost.display), lines)
 
     def test_a_wayland_socket_that_hangs_up_is_named(self):
         runtime = self.runtime_dir()
@@ -316,9 +314,9 @@ class StartupTest(DesktopTestCase):
         self.assertEqual(len(lines), 1, lines)
         self.assertTrue(lines[0].startswith("QStandardPaths: XDG_RUNTIME_DIR not set"), lines)
         # Held through the start and passed on once the window is up: as the toolkit wrote it.
-        app = Program(self.server, BINARY, env={"XDG_RUNTIME_DIR": ""})
+        app = Program(self.server, BINARY, env={"QT_LOGGING_RULES": "qt.qpa.screen.debug=true"})
         try:
-            self.assertTrue(app.output().startswith("QStandardPaths: XDG_RUNTIME_DIR not set"), app.output())
+            self.assertTrue(app.output().startswith("qt.qpa.screen: "), app.output())
         finally:
             app.close()
 
@@ -433,19 +431,20 @@ class StartupTest(DesktopTestCase):
                     app.close()
 
     def test_only_the_x_screen_the_window_is_on_is_judged(self):
-        server = XServer(screens=((1280, 1024), (100, 100)))
+        # At 4 the second screen is 250 x 25: too small, by the ratio's fault.
+        server = XServer(screens=((1280, 1024), (1000, 100)))
         self.addCleanup(server.stop)
-        app = Program(server, BINARY, env={"DISPLAY": server.display + ".0",
+        app = Program(server, BINARY, env={"DISPLAY": server.display + ".0", "QT_SCALE_FACTOR": "4",
                                            "XDG_RUNTIME_DIR": self.runtime_dir(True)})
         try:
             self.assertTrue(app.alive(), app.output())
         finally:
             app.close()
-        status, lines, cores = self.start(dict(server.env, DISPLAY=server.display + ".1",
+        status, lines, cores = self.start(dict(server.env, DISPLAY=server.display + ".1", QT_SCALE_FACTOR="4",
                                                XDG_RUNTIME_DIR=self.runtime_dir()))
         self.assertEqual(status, 2, lines)
         self.assertEqual(len(lines), 1, lines)
-        self.assertIn("100 x 100", lines[0])
+        self.assertIn("250 x 25", lines[0])
 
     def test_a_window_destroyed_by_another_client_ends_the_program_with_one_line(self):
         for follow in (False, True):
@@ -466,10 +465,12 @@ class StartupTest(DesktopTestCase):
 
 @unittest.skipUnless(shutil.which("Xvnc") and shutil.which("xrandr"), "needs Xvnc and xrandr for monitors")
 class LateMonitorTest(unittest.TestCase):
-    """A monitor too small for the window at its ratio is refused when it comes, as at start."""
+    """A monitor too small for the window at its ratio is refused when it comes, as at start: at 2,
+    a 500 x 200 monitor is 250 x 100, narrower than the panel, though it could hold the window
+    at 1."""
 
     def setUp(self):
-        self.server = XServer(screens=((1440, 1024),), vnc=True)
+        self.server = XServer(screens=((1780, 1024),), vnc=True)
         self.addCleanup(self.server.stop)
         self.server.run("xrandr", "--setmonitor", "big", "1280/338x1024/270+0+0", "VNC-0")
         self.runtime = tempfile.mkdtemp()
@@ -479,14 +480,15 @@ class LateMonitorTest(unittest.TestCase):
         for late in (False, True):
             with self.subTest(late=late):
                 if not late:
-                    self.server.run("xrandr", "--setmonitor", "small", "160/42x128/34+1280+0", "none")
-                    done = subprocess.run([BINARY], env=dict(self.server.env, XDG_RUNTIME_DIR=self.runtime),
+                    self.server.run("xrandr", "--setmonitor", "small", "500/132x200/53+1280+0", "none")
+                    done = subprocess.run([BINARY], env=dict(self.server.env, XDG_RUNTIME_DIR=self.runtime,
+                                                             QT_SCALE_FACTOR="2"),
                                           capture_output=True, text=True, timeout=60)
                     status, output = done.returncode, done.stderr
                 else:
-                    app = Program(self.server, BINARY, env={"XDG_RUNTIME_DIR": self.runtime})
+                    app = Program(self.server, BINARY, env={"XDG_RUNTIME_DIR": self.runtime, "QT_SCALE_FACTOR": "2"})
                     try:
-                        self.server.run("xrandr", "--setmonitor", "small", "160/42x128/34+1280+0", "none")
+                        self.server.run("xrandr", "--setmonitor", "small", "500/132x200/53+1280+0", "none")
                         self.assertTrue(wait_until(lambda: not app.alive(), timeout=30), "the program goes on")
                         status, output = app.proc.returncode, app.output()
                     finally:
@@ -495,7 +497,7 @@ class LateMonitorTest(unittest.TestCase):
                 lines = output.splitlines()
                 self.assertEqual(status, 2, lines)
                 self.assertEqual(len(lines), 1, lines)
-                self.assertIn("leaves it 160 x 128 pixels", lines[0])
+                self.assertIn("leaves it 250 x 100 pixels", lines[0])
 
 
 if __name__ == "__main__":

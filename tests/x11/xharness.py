@@ -167,7 +167,7 @@ class XServer:
     """Xvfb with one X screen of each size in screens, or Xvnc (whose one screen takes RandR
     resolution changes and monitors) when vnc is set."""
 
-    def __init__(self, screens=(SCREEN,), vnc=False, depth=24):
+    def __init__(self, screens=(SCREEN,), vnc=False, depth=24, options=()):
         # Every client of this server writes its runtime, cache and settings files here.
         self.folders = tempfile.mkdtemp(prefix="zelgo-x-")
         read_fd, write_fd = os.pipe()
@@ -180,6 +180,7 @@ class XServer:
             command = ["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp", "-noreset"]
             for number, (width, height) in enumerate(screens):
                 command += ["-screen", str(number), "%dx%dx%d" % (width, height, depth)]
+            command += list(options)
         self.log = tempfile.TemporaryFile()
         self.proc = subprocess.Popen(command, pass_fds=(write_fd,), stdout=self.log, stderr=subprocess.STDOUT)
         os.close(write_fd)

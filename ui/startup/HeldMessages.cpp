@@ -38,7 +38,7 @@ void THeldMessages::Pass(QtMsgType Type, const QMessageLogContext &Context, cons
     Passed(Type, Context, Text);
 }
 
-void THeldMessages::PassOn()
+void THeldMessages::PassOn(const TSift &Sift)
 {
     std::vector<TMessage> Messages;
     {
@@ -49,7 +49,10 @@ void THeldMessages::PassOn()
         Messages.swap(Held);
     }
     qInstallMessageHandler(Passed);
-    for (const TMessage &M : Messages) {
+    for (std::size_t I = 0; I < Messages.size(); ++I) {
+        const TMessage &M = Messages[I];
+        if (Sift && !Sift(I, M.Text.toStdString()))
+            continue;
         const QMessageLogContext Context(PointerOrNull(M.File), M.Line, PointerOrNull(M.Function),
                                          PointerOrNull(M.Category));
         Passed(M.Type, Context, M.Text);

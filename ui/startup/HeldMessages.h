@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstddef>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -19,8 +21,10 @@ public:
     void Hold(QtMsgType Type, const QMessageLogContext &Context, const QString &Text);
     // Gives one message to the handler that was there before.
     void Pass(QtMsgType Type, const QMessageLogContext &Context, const QString &Text) const;
-    // Hands the held messages on to that handler, puts it back, and holds no more.
-    void PassOn();
+    // Hands the held messages on to that handler, puts it back, and holds no more. Sift, when
+    // given, is asked of each message, by its place and text, whether to hand it on.
+    using TSift = std::function<bool(std::size_t Index, const std::string &Text)>;
+    void PassOn(const TSift &Sift = {});
     std::vector<std::string> Texts() const;
 
 private:

@@ -1,6 +1,7 @@
 #include "RefusalLines.h"
 
 #include "Layout.h"
+#include "StartLimits.h"
 
 #include <charconv>
 #include <cstdio>
@@ -165,6 +166,85 @@ TRefusalLine NoThread(const std::string &Error)
     return {"the system will not start a thread for the program (" + Error +
                 "): the limit of processes (ulimit -u) is reached, and the toolkit cannot start without threads",
             NoDisplayStatus};
+}
+
+namespace {
+
+std::string KiB(rlim_t Bytes) { return std::to_string(Bytes / 1024); }
+
+}  // namespace
+
+TRefusalLine StackTooSmall(rlim_t Limit)
+{
+    return {"the stack limit of " + KiB(Limit) + " KiB (ulimit -s) is below the " + KiB(StackToStart) +
+                " KiB the toolkit's start needs; raise it, for example with ulimit -s 8192",
+            NoDisplayStatus};
+}
+
+TRefusalLine AddressSpaceTooSmall(rlim_t Limit)
+{
+    return {"the limit of address space of " + KiB(Limit) + " KiB (ulimit -v) is below the " +
+                KiB(AddressSpaceToStart) + " KiB the program needs to start; raise it, for example with ulimit -v " +
+                KiB(AddressSpaceToStart) + ", or lift it with ulimit -v unlimited",
+            NoDisplayStatus};
+}
+
+TRefusalLine NegativeScreen(const TStartChoice &Choice)
+{
+    const std::string &Display = Choice.XDisplay;
+    return {"the X display " + Quoted(Display) + NamedBy(Choice.XDisplaySource) +
+                " names a screen below 0 or past the largest number a screen can have; screens count from 0: "
+                "name one the server has, such as " + Quoted(Display.substr(0, Display.rfind('.')) + ".0") +
+                ", or leave the screen out",
+            BadSettingStatus};
+}
+
+TRefusalLine LongWaylandSocket(const TStartChoice &Choice)
+{
+    const std::string Path = WaylandSocket(Choice);
+    return {"the Wayland socket's path " + Quoted(Path) + " (from " + WaylandSocketSource(Choice) + ") is " +
+                std::to_string(Path.size()) + " bytes long, longer than the " + std::to_string(LongestSocketPath()) +
+                " a socket's path may be; name a shorter one with WAYLAND_DISPLAY",
+            BadSettingStatus};
+}
+
+TRefusalLine XRefused(const TStartChoice &Choice, const std::string &Reason)
+{
+    // The ways in that the X manual gives.
+    return {"the X server at " + Quoted(Choice.XDisplay) + NamedBy(Choice.XDisplaySource) +
+                " refused the connection: " + Quoted(Reason) +
+                "; to be let in, name its authority file with XAUTHORITY, add its cookie with xauth, or have the "
+                "server's owner allow you with xhost",
+            NoDisplayStatus};
+}
+
+TRefusalLine XLinkBroke(const TStartChoice &Choice, bool ServerRuns)
+{
+    const std::string Named = Quoted(Choice.XDisplay) + NamedBy(Choice.XDisplaySource);
+    if (ServerRuns)
+        return {"the X server at " + Named + " closed the window's connection while it runs on: another program "
+                "ended it, as xkill does",
+                NoDisplayStatus};
+    return {"the link to the X display " + Named + " broke: the server ended or the connection to it was lost",
+            NoDisplayStatus};
+}
+
+std::string SilentBusNotice(const std::string &Address, const std::string &Source)
+{
+    return "the session bus at " + Quoted(Address) + NamedBy(Source) + " does not answer (waited " +
+           std::to_string(AnswerSeconds) + " s): the window opens without accessibility for screen readers";
+}
+
+std::string MissingStyleNotice(const std::string &Style, const std::string &Available)
+{
+    return "the style " + Quoted(Style) + " (named by -style or QT_STYLE_OVERRIDE) is not one of those here" +
+           (Available.empty() ? "" : " (" + Available + ")") + "; the window is drawn in the default style";
+}
+
+std::string NoFontsNotice()
+{
+    return "no font was found: every caption and overlay is left empty; install the fonts the program is "
+           "made for, from the packages fonts-dejavu-core and fonts-dejavu-extra";
 }
 
 std::optional<TRefusalLine> WaylandProblem(const TStartChoice &Choice)

@@ -40,6 +40,24 @@ TRefusalLine ScreenTooSmall(double Ratio, int Width, int Height, const std::vect
 // The system.
 TRefusalLine FilesExhausted(rlim_t Limit);
 TRefusalLine NoThread(const std::string &Error);
+// Limit in bytes, as StackShort and AddressSpaceShort give it.
+TRefusalLine StackTooSmall(rlim_t Limit);
+TRefusalLine AddressSpaceTooSmall(rlim_t Limit);
+
+// An X display whose screen number the toolkit reads as negative.
+TRefusalLine NegativeScreen(const TStartChoice &Choice);
+// A Wayland socket whose path is longer than a socket's may be.
+TRefusalLine LongWaylandSocket(const TStartChoice &Choice);
+// An X server that refused the connection, with its reason made printable.
+TRefusalLine XRefused(const TStartChoice &Choice, const std::string &Reason);
+// The X connection broke once the window was up; ServerRuns: the server still takes
+// connections, and so closed this one itself (xkill).
+TRefusalLine XLinkBroke(const TStartChoice &Choice, bool ServerRuns);
+
+// Not refusals: the window opens, and these are said once.
+std::string SilentBusNotice(const std::string &Address, const std::string &Source);
+std::string MissingStyleNotice(const std::string &Style, const std::string &Available);
+std::string NoFontsNotice();
 
 // Why no Wayland compositor can be reached, when Wayland is the only platform to try and the
 // folder of its socket is not named; nothing otherwise.

@@ -20,6 +20,11 @@ QList<QScreen *> ReachableScreens()
     return Primary != nullptr ? Primary->virtualSiblings() : QList<QScreen *>();
 }
 
+bool Holds(const QSize &Room)
+{
+    return Room.width() >= SmallestClientSize.width() && Room.height() >= SmallestClientSize.height();
+}
+
 // The visuals of the X screen the toolkit opens its windows on.
 std::vector<std::uint32_t> ScreenVisuals(xcb_connection_t *Connection, const std::string &Display)
 {
@@ -47,10 +52,12 @@ std::optional<TRefusalLine> ScreenProblem()
     for (const QScreen *Screen : ReachableScreens())
         if (!UsablePixelRatio(Screen->devicePixelRatio()))
             return BadPixelRatio(Screen->devicePixelRatio(), RatioSettingsInForce());
+    // Too small at its ratio, where it could hold the window at 1: the ratio is at fault. A
+    // screen too small at any ratio is the display's own, where the toolkit shows the window
+    // clipped, and so does the program; one with no size is a monitor away for a moment.
     for (const QScreen *Screen : ReachableScreens()) {
         const QSize Room = Screen->geometry().size();
-        if (!Room.isEmpty() &&
-            (Room.width() < SmallestClientSize.width() || Room.height() < SmallestClientSize.height()))
+        if (!Room.isEmpty() && !Holds(Room) && Holds(Room * Screen->devicePixelRatio()))
             return ScreenTooSmall(Screen->devicePixelRatio(), Room.width(), Room.height(), RatioSettingsInForce());
     }
     return std::nullopt;
@@ -61,6 +68,9 @@ std::optional<TRefusalLine> NoScreenProblem(const TStartChoice &Choice, const st
     for (const QScreen *Screen : ReachableScreens())
         if (!Screen->geometry().isEmpty())
             return std::nullopt;
+    // With every output off the X screen is still there, and the toolkit shows the window on it.
+    if (XcbConnection() != nullptr && !ReachableScreens().isEmpty())
+        return std::nullopt;
     if (IsWayland(PlatformName()))
         return SocketPeerClosed(WaylandSocket(Choice)) ? LostWayland(Choice) : NoOutputs(Choice);
     return NoScreen(PlatformName(), Choice, LastSaid(Logged));

@@ -37,7 +37,7 @@ bool PeerClosed(int Fd, int WaitMilliseconds)
 
 TStartWatch::~TStartWatch()
 {
-    WindowShown();
+    Raise(Ending);
     PlatformCameUp();
     if (Silence.joinable())
         Silence.join();
@@ -56,18 +56,20 @@ void TStartWatch::WatchForSilence(std::function<void()> Silent)
     });
 }
 
-void TStartWatch::HoldXLink(const std::string &Display)
+void TStartWatch::HoldXLink(xcb_connection_t *Connection)
 {
-    XLink = std::thread([this, Display] {
-        xcb_connection_t *Connection = xcb_connect(Display.empty() ? nullptr : Display.c_str(), nullptr);
-        std::unique_lock Guard(Lock);
+    {
+        const std::lock_guard Guard(Lock);
         Answered = true;
-        if (xcb_connection_has_error(Connection) == 0) {
-            Probe = Connection;
-            ProbeFd = xcb_get_file_descriptor(Connection);
-        }
-        Wake.notify_all();
-        Wake.wait(Guard, [this] { return Shown; });
+        Probe = Connection;
+        ProbeFd = Connection != nullptr ? xcb_get_file_descriptor(Connection) : -1;
+    }
+    Wake.notify_all();
+    if (Connection == nullptr)
+        return;
+    XLink = std::thread([this, Connection] {
+        std::unique_lock Guard(Lock);
+        Wake.wait(Guard, [this] { return Ending; });
         Probe = nullptr;
         ProbeFd = -1;
         Guard.unlock();
@@ -83,7 +85,11 @@ bool TStartWatch::PlatformIsUp() const
     return Up;
 }
 
-void TStartWatch::WindowShown() { Raise(Shown); }
+bool TStartWatch::HoldsXLink() const
+{
+    const std::lock_guard Guard(Lock);
+    return Probe != nullptr;
+}
 
 void TStartWatch::Raise(bool &Flag)
 {

@@ -27,15 +27,17 @@ public:
     // one (a long link) takes the time it needs. Throws std::system_error when no thread starts.
     void WatchForSilence(std::function<void()> Silent);
 
-    // Makes a connection of its own to the X display the toolkit is connecting to, on a thread
-    // of its own, and holds it until the window is shown: so that a server that resets when its
-    // last client leaves does not reset under the toolkit's connection, and a link that breaks
-    // before then is known for what it is. Throws std::system_error when no thread starts.
-    void HoldXLink(const std::string &Display);
+    // Takes a connection of its own to the X display the toolkit connects to, made before it
+    // (nullptr when it could not be made), as word that the display answered, and holds it
+    // while the watch lives: so that a server that resets when its last client leaves does not
+    // reset under the toolkit's connection, and a link that breaks is known for what it is, a
+    // connection closed by another client (xkill) from a server gone. Throws std::system_error
+    // when no thread starts.
+    void HoldXLink(xcb_connection_t *Connection);
+    bool HoldsXLink() const;
 
     void PlatformCameUp();
     bool PlatformIsUp() const;
-    void WindowShown();
 
     // Whether the server has closed the connection held: the link to it broke (a lost
     // forwarding, a server that ended), and the toolkit's complaint is only what went wrong next.
@@ -57,7 +59,7 @@ private:
     mutable std::mutex Lock;  // guards the flags and Probe
     std::condition_variable Wake;
     bool Up = false;
-    bool Shown = false;
+    bool Ending = false;
     bool Answered = false;              // the display has answered a connection: slow is not silent
     xcb_connection_t *Probe = nullptr;  // that connection, while it is open
     std::thread Silence, XLink;

@@ -1,12 +1,19 @@
 #include "StartupChecks.h"
 
+#include "QuietXConnect.h"
+#include "InstalledFonts.h"
 #include "ScreenChecks.h"
+#include "SessionBus.h"
+#include "StartLimits.h"
+#include "StartNoise.h"
 #include "StartSettings.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
@@ -58,6 +65,35 @@ void TStartup::CheckSettings()
     // Checked here because the Wayland client library says it on standard error itself.
     if (const auto Problem = WaylandProblem(Choice))
         Refuse(*Problem);
+    CheckLimits();
+    KeepOffASilentBus();
+}
+
+// What the toolkit crashes on, or fails on in another cause's words, before it can say anything.
+void TStartup::CheckLimits()
+{
+    if (const auto Limit = StackShort())
+        Refuse(StackTooSmall(*Limit));
+    if (const auto Limit = AddressSpaceShort())
+        Refuse(AddressSpaceTooSmall(*Limit));
+    const bool TriesX = std::find(Choice.Platforms.begin(), Choice.Platforms.end(), "xcb") != Choice.Platforms.end();
+    if (TriesX && NamesNegativeScreen(Choice.XDisplay))
+        Refuse(NegativeScreen(Choice));
+    // With another platform to fall back on, the toolkit goes on to it after the Wayland client
+    // library's own line.
+    const bool WaylandOnly = Choice.Platforms.size() == 1 && IsWayland(Choice.Platforms.front());
+    if (WaylandOnly && WaylandSocket(Choice).size() > LongestSocketPath())
+        Refuse(LongWaylandSocket(Choice));
+}
+
+// The accessibility bridge waits on the session bus with no bound while the window's widgets
+// are made. Before any thread of the program's or the toolkit's: the environment changes here.
+void TStartup::KeepOffASilentBus()
+{
+    if (const auto Bus = SilentSessionBus(AnswerSeconds)) {
+        WriteToStandardError(AsPrinted(SilentBusNotice(Bus->Address, Bus->Source)));
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    }
 }
 
 void TStartup::StartWatching()
@@ -66,18 +102,36 @@ void TStartup::StartWatching()
     // leave the toolkit waiting for ever on threads of its own that never start (its D-Bus
     // link): that is said before it tries.
     try {
-        Watch.WatchForSilence([this] { Refuse(SilentDisplay(Choice, FailedAttempts(Held.Texts()))); });
+        // First: nothing else may write on standard error while it is caught.
         if (TriesXFirst(Choice))
-            Watch.HoldXLink(Choice.XDisplay);
+            ConnectXFirst();
+        Watch.WatchForSilence([this] { Refuse(SilentDisplay(Choice, FailedAttempts(Held.Texts()))); });
     } catch (const std::system_error &Error) {
         Refuse(NoThread(Error.code().message()));
     }
-    if (TriesXFirst(Choice))
+    if (TriesXFirst(Choice)) {
         Watch.CatchCrashes(AsPrinted(LostXLink(Choice).Text), [](int) { Running.load()->Watch.Crashed(); });
+        CatchXlibsLinkBreak();
+    }
+}
+
+// The toolkit's X connection is made only once the program's own was let in: a server's
+// refusal is said once, in the program's words.
+void TStartup::ConnectXFirst()
+{
+    const TXAnswer Answer = ConnectQuietly(Choice.XDisplay, AnswerSeconds);
+    if (!Answer.Answered)
+        Refuse(SilentDisplay(Choice, 0));
+    if (!Answer.Refusal.empty())
+        Refuse(XRefused(Choice, PrintableReason(Answer.Refusal)));
+    Watch.HoldXLink(Answer.Connection);
 }
 
 void TStartup::Read(QtMsgType Type, const QMessageLogContext &Context, const QString &Text)
 {
+    // Said before Xlib's own lines and its exit: the program's line is the one.
+    if (SaysXLinkBroke(Text.toStdString()))
+        Refuse(LostXLink(Choice));
     const bool Starting = !Watch.PlatformIsUp();
     if (Type == QtFatalMsg && Watch.XLinkLost())
         Refuse(LostXLink(Choice));
@@ -104,13 +158,14 @@ void TStartup::Read(QtMsgType Type, const QMessageLogContext &Context, const QSt
 void TStartup::PlatformCameUp()
 {
     Watch.PlatformCameUp();
+    // First: a ratio too large leaves a screen with no size, and the ratio is the cause.
+    if (const auto Problem = ScreenProblem())
+        Refuse(*Problem);
     if (const auto Problem = NoScreenProblem(Choice, Held.Texts()))
         Refuse(*Problem);
     if (const auto Problem = DepthProblem())
         Refuse(*Problem);
     if (const auto Problem = VisualProblem(Choice))
-        Refuse(*Problem);
-    if (const auto Problem = ScreenProblem())
         Refuse(*Problem);
 }
 
@@ -132,6 +187,29 @@ void TStartup::WindowShown(const QWidget &Window)
         Refuse(CannotShowWindow(PlatformName(), Choice));
     // What the toolkit said until now is no longer a failed start's: it is passed on.
     Watch.StopCatchingCrashes();
-    Watch.WindowShown();
-    Held.PassOn();
+    // Of a start that came up, the toolkit's account of a harmless detour (a platform tried
+    // before, a runtime folder the window does not use, an old RandR) is kept back; a style it
+    // did not find is said in one line.
+    const std::size_t First = FirstAfterFailedPlatforms(Held.Texts());
+    Held.PassOn([First](std::size_t Index, const std::string &Text) {
+        if (const auto Missing = MissingStyle(Text))
+            WriteToStandardError(AsPrinted(MissingStyleNotice(Missing->Style, Missing->Available)));
+        return Index >= First && !ChangesNothing(Text) && !MissingStyle(Text);
+    });
+    // The toolkit draws every text as empty boxes then, and says nothing.
+    if (!AnyFontInstalled(QFontDatabase::families()))
+        WriteToStandardError(AsPrinted(NoFontsNotice()));
+}
+
+// Last: Xlib's header defines names that clash with the toolkit's.
+#include <X11/Xlib.h>
+
+// Xlib's own handler prints its lines and exits when the link breaks while the toolkit opens
+// the display; the toolkit puts in its own once the display is open, and says so in a message.
+void TStartup::CatchXlibsLinkBreak()
+{
+    XSetIOErrorHandler([](Display *) -> int {
+        TStartup *Start = Running;
+        Start->Refuse(LostXLink(Start->Choice));
+    });
 }

@@ -34,10 +34,20 @@ public:
     // only Vulkan surfaces); passes the held messages on otherwise.
     void WindowShown(const QWidget &Window);
 
+    // What the toolkit was asked to use, as read at the start.
+    const TStartChoice &Chosen() const { return Choice; }
+    // Whether the X server still runs once the toolkit's connection to it broke: the program's
+    // own connection, held from the start, is still open.
+    bool XServerRuns() const { return Watch.HoldsXLink() && !Watch.XLinkLost(); }
+
 private:
     [[noreturn]] void Refuse(const TRefusalLine &Line);
     void CheckSettings();
+    void CheckLimits();
+    void KeepOffASilentBus();
     void StartWatching();
+    void ConnectXFirst();
+    void CatchXlibsLinkBreak();
     void Read(QtMsgType Type, const QMessageLogContext &Context, const QString &Text);
     void PlatformCameUp();
     void EndingUnshown();

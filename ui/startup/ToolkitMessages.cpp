@@ -128,6 +128,8 @@ bool MayBeFatal(QtMsgType Type)
            (Type == QtCriticalMsg && SwitchOn("QT_FATAL_CRITICALS"));
 }
 
+bool SaysXLinkBroke(const std::string &Message) { return Message.rfind("The X11 connection broke", 0) == 0; }
+
 std::optional<std::string> TShellWatch::NoShell(const char *Category, const QString &Text)
 {
     const bool Wayland = Category != nullptr && std::string_view(Category) == "qt.qpa.wayland";

@@ -52,6 +52,11 @@ bool ShowsNoPlainWindow(const std::vector<std::string> &Logged);
 // the process without a return.
 bool SaysWaylandConnectionBroke(const std::string &Message);
 
+// Whether Message is the toolkit's word that its connection to the X server broke: from its
+// handler of Xlib's fatal error, which prints Xlib's own lines and exits right after, or from
+// its event reader, which asks whether the server died, whether or not it did.
+bool SaysXLinkBroke(const std::string &Message);
+
 // Whether the toolkit may abort as soon as the handler returns, as it does for warnings when
 // asked to with QT_FATAL_WARNINGS.
 bool MayBeFatal(QtMsgType Type);

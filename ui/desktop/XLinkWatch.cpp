@@ -1,0 +1,28 @@
+#include "XLinkWatch.h"
+
+#include <QString>
+
+TXLinkWatch *TXLinkWatch::Running = nullptr;
+
+TXLinkWatch::TXLinkWatch(std::function<bool(const std::string &)> SaysBroke, std::function<void()> Broke)
+    : SaysBroke(std::move(SaysBroke)), Broke(std::move(Broke))
+{
+    Running = this;
+    Passed = qInstallMessageHandler(Read);
+}
+
+TXLinkWatch::~TXLinkWatch()
+{
+    qInstallMessageHandler(Passed);
+    Running = nullptr;
+}
+
+void TXLinkWatch::Read(QtMsgType Type, const QMessageLogContext &Context, const QString &Text)
+{
+    // The program's line stands for the toolkit's, which ends the process right after.
+    if (Running->SaysBroke(Text.toStdString())) {
+        Running->Broke();
+        return;
+    }
+    Running->Passed(Type, Context, Text);
+}
