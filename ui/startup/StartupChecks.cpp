@@ -4,7 +4,7 @@
 #include "InstalledFonts.h"
 #include "ScreenChecks.h"
 #include "SessionBus.h"
-#include "StartLimits.h"
+#include "SettingChecks.h"
 #include "StartNoise.h"
 #include "StartSettings.h"
 
@@ -13,7 +13,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
@@ -55,35 +54,9 @@ void TStartup::Refuse(const TRefusalLine &Line)
 
 void TStartup::CheckSettings()
 {
-    if (const char *Factor = std::getenv("QT_SCALE_FACTOR"); !UsableScaleFactor(Factor))
-        Refuse(BadScaleFactor(Factor));
-    if (const auto Limit = FilesShort(FewestFilesToStart, FilesCountedAtStart))
-        Refuse(FilesExhausted(*Limit));
-    if (Choice.StyleSheet)
-        if (const auto Fault = StyleSheetFault(*Choice.StyleSheet))
-            Refuse(BadStyleSheet(*Choice.StyleSheet, *Fault));
-    // Checked here because the Wayland client library says it on standard error itself.
-    if (const auto Problem = WaylandProblem(Choice))
+    if (const auto Problem = SettingProblem(Choice))
         Refuse(*Problem);
-    CheckLimits();
     KeepOffASilentBus();
-}
-
-// What the toolkit crashes on, or fails on in another cause's words, before it can say anything.
-void TStartup::CheckLimits()
-{
-    if (const auto Limit = StackShort())
-        Refuse(StackTooSmall(*Limit));
-    if (const auto Limit = AddressSpaceShort())
-        Refuse(AddressSpaceTooSmall(*Limit));
-    const bool TriesX = std::find(Choice.Platforms.begin(), Choice.Platforms.end(), "xcb") != Choice.Platforms.end();
-    if (TriesX && NamesNegativeScreen(Choice.XDisplay))
-        Refuse(NegativeScreen(Choice));
-    // With another platform to fall back on, the toolkit goes on to it after the Wayland client
-    // library's own line.
-    const bool WaylandOnly = Choice.Platforms.size() == 1 && IsWayland(Choice.Platforms.front());
-    if (WaylandOnly && WaylandSocket(Choice).size() > LongestSocketPath())
-        Refuse(LongWaylandSocket(Choice));
 }
 
 // The accessibility bridge waits on the session bus with no bound while the window's widgets

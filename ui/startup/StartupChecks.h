@@ -43,7 +43,6 @@ public:
 private:
     [[noreturn]] void Refuse(const TRefusalLine &Line);
     void CheckSettings();
-    void CheckLimits();
     void KeepOffASilentBus();
     void StartWatching();
     void ConnectXFirst();
