@@ -84,7 +84,9 @@ class PackageLockTest(unittest.TestCase):
         self.assertEqual(done.returncode, 1, done.stdout)
         self.assertNotIn("free", done.stdout)
         self.assertIn("still locked by %s after " % self.holder(), done.stderr)
-        self.assertNotIn("root", done.stdout + done.stderr)
+        # No advice to become root; the clone's own path may well hold the word (root's home).
+        for advice in ("as root", "su -"):
+            self.assertNotIn(advice, done.stdout + done.stderr)
 
 
 class ScratchFoldersTest(unittest.TestCase):
