@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 
@@ -36,9 +37,14 @@ bool WindowManagerRuns();
 // Nothing where the window is not an X11 window yet.
 std::optional<TServerWindow> ReadServerWindow(const QWindow &Window);
 
-// The frame as the X server has it now, in device pixels: the client area, its own border
-// (a window manager that does not reparent draws its frame there) and the extents the window
-// manager tells. The toolkit's reading leaves the client's border out.
+// The frame as drawn, from what the server holds: the window manager's frame window (Ancestor,
+// the window's ancestor just below the root) where it reparents, else the window with its own
+// border (Own). The extents the window manager tells (Told) stand where they fit inside the
+// frame window: a frame window may also hold invisible borders.
+QRect DrawnFrame(const QRect &Own, const std::optional<QRect> &Ancestor, const std::optional<QMargins> &Told);
+
+// The frame as the X server has it now, in device pixels, read with round trips. The
+// toolkit's reading leaves the client's border out.
 std::optional<QRect> ReadServerFrame(const QWindow &Window);
 
 // Whether a pointer button is down: while it is, a window manager may be moving the window
