@@ -23,18 +23,11 @@ namespace {
 constexpr int SnapDistance = 10;
 // How often the pointer's buttons are looked at while the user may still be moving the window.
 constexpr int ReleasePollMs = 50;
-// How far from where it was sent a window manager may land the window's own move, a border's
-// width; a landing further off is a move of someone else's, or a late one from before.
-constexpr int LandingReach = 2;
-// How often a place the command line asked for is sent again over a window manager's own.
-constexpr int MaxPlacingResends = 2;
-// Longer than any window manager takes to place a move on a loaded machine.
-constexpr int LandingWaitMs = 2000;
 
 }  // namespace
 
 TWindowPlacement::TWindowPlacement(QWidget &Window, QSize OuterGuess)
-    : Window(Window), OuterGuess(OuterGuess), Corner(CornerOfCommandLine())
+    : Window(Window), OuterGuess(OuterGuess), Corner(CornerOfCommandLine()), Link(Window), Loop(Link)
 {
     SnapLater.setSingleShot(true);
     SnapLater.setInterval(0);
@@ -44,9 +37,6 @@ TWindowPlacement::TWindowPlacement(QWidget &Window, QSize OuterGuess)
     connect(&FitLater, &QTimer::timeout, this, &TWindowPlacement::FitToDesktop);
     ReleaseWatch.setInterval(ReleasePollMs);
     connect(&ReleaseWatch, &QTimer::timeout, this, &TWindowPlacement::SnapOnceReleased);
-    LandingWatch.setSingleShot(true);
-    LandingWatch.setInterval(LandingWaitMs);
-    connect(&LandingWatch, &QTimer::timeout, this, [this] { Landing.reset(); });
 }
 
 void TWindowPlacement::Start()
@@ -66,10 +56,10 @@ void TWindowPlacement::Shown()
     if (Centred)
         return;
     Centred = true;
-    GuessedAt = CentreOnScreen();
+    GuessedAt = CentreOnScreen(TMoveKind::CentringOnGuess);
     SizeWhenCentred = Window.size();
     if (FrameKnown())
-        Moves.CentringDone();
+        SnapGate.CentringDone();
 }
 
 std::vector<QRect> TWindowPlacement::WorkAreas()
@@ -127,13 +117,8 @@ void TWindowPlacement::PlaceAsCommandLine(QPoint At, const QSize &Outer, const Q
     if (Corner && On != nullptr)
         At = CornerPlaceOn(*Corner, On->geometry(), Outer);
     const QPoint To = BroughtBackOnScreen(QRect(At, Outer), WorkAreas()).value_or(At);
-    if (To != Now) {
-        MoveFrameTo(To, false, true);
-    } else if (FrameKnown()) {
-        // There already, and watched all the same: a move from before may land after.
-        Landing = TLanding{To, false, false, Now, true, 0, true};
-        LandingWatch.start();
-    }
+    if (To != Now || FrameKnown())
+        MoveFrameTo(To, TMoveKind::CommandLine);
 }
 
 std::optional<TCornerPlace> TWindowPlacement::CornerOfCommandLine()
@@ -166,7 +151,7 @@ void TWindowPlacement::StateChanged(Qt::WindowStates From)
     if (StatesDropped)
         From &= ~Sized;
     StatesDropped = false;
-    Moves.StateChanged(From, Window.windowState(), CoversWorkArea());
+    SnapGate.StateChanged(From, Window.windowState(), CoversWorkArea());
 }
 
 Qt::WindowStates TWindowPlacement::State() const
@@ -188,12 +173,12 @@ void TWindowPlacement::ReadStates()
     SnapLater.stop();
     ReleaseWatch.stop();
     StatesDropped = Dropped;
-    Moves.StateChanged(Dropped ? Known : Known & ~Sized, State(), CoversWorkArea());
+    SnapGate.StateChanged(Dropped ? Known : Known & ~Sized, State(), CoversWorkArea());
 }
 
 void TWindowPlacement::Resized()
 {
-    Moves.Resized(Window.pos());
+    SnapGate.Resized(Window.pos());
     // Maximised and full screen, the size is the window manager's; where no window manager
     // holds the size to its bounds, the window does it itself.
     const QSize Bounded = Window.size().boundedTo(Window.maximumSize()).expandedTo(Window.minimumSize());
@@ -204,17 +189,8 @@ void TWindowPlacement::Resized()
 
 QRect TWindowPlacement::Frame() const
 {
-    // The server's reading, not the widget's: the widget keeps the frame it saw at the last
-    // move or resize, which may be one the window manager was still building, and the
-    // toolkit's leaves out the border a window manager without frames draws.
-    const QWindow *Handle = Window.windowHandle();
-    if (Handle == nullptr)
-        return Window.frameGeometry();
-    if (const auto Server = ReadServerFrame(*Handle)) {
-        const qreal Ratio = Handle->devicePixelRatio();
-        return Ratio == 1 ? *Server : QRectF(QPointF(Server->topLeft()) / Ratio, QSizeF(Server->size()) / Ratio).toRect();
-    }
-    return Handle->frameGeometry();
+    const auto Reading = Link.Read();
+    return Reading ? Reading->Frame : Window.frameGeometry();
 }
 
 const QScreen *TWindowPlacement::ScreenOf(const QRect &Outer) const
@@ -240,13 +216,13 @@ bool TWindowPlacement::FrameKnown() const
     return Outer != Window.size() && Outer.expandedTo(Window.size()) == Outer;
 }
 
-QPoint TWindowPlacement::CentreOnScreen(bool Teaches)
+QPoint TWindowPlacement::CentreOnScreen(TMoveKind Kind)
 {
     const QScreen *On = Window.screen();
     if (On == nullptr)
         return Window.pos();
     const QPoint To = CentredFramePosition(On->geometry(), FrameKnown() ? Frame().size() : OuterGuess);
-    MoveFrameTo(To, Teaches);
+    MoveFrameTo(To, Kind);
     return To;
 }
 
@@ -260,25 +236,25 @@ void TWindowPlacement::NativeEvent(const QByteArray &EventType, void *Message)
         QTimer::singleShot(0, this, &TWindowPlacement::ReadStates);
     // The window manager tells the frame's extents in a property of the window, which the
     // toolkit reads but does not announce: looked at once the toolkit has read the property.
-    if (Change != TPropertyChange::None && Moves.Phase() == TSnapGate::TPhase::Centring)
+    if (Change != TPropertyChange::None && SnapGate.Phase() == TSnapGate::TPhase::Centring)
         QTimer::singleShot(0, this, &TWindowPlacement::CentreOnceFrameKnown);
 }
 
 void TWindowPlacement::CentreOnceFrameKnown()
 {
-    if (Moves.Phase() != TSnapGate::TPhase::Centring || !Centred)
+    if (SnapGate.Phase() != TSnapGate::TPhase::Centring || !Centred)
         return;
     // Once the window manager has resized the window (maximised it, say), the centring is its;
     // a place the command line gave still holds in the normal state.
     const bool Normal = Window.windowState() == Qt::WindowNoState;
     if (!Normal || (Window.size() != SizeWhenCentred && !(CommandLinePlace && FrameKnown()))) {
-        Moves.CentringDone();
+        SnapGate.CentringDone();
         CommandLinePlace.reset();
         return;
     }
     if (!FrameKnown())
         return;
-    Moves.CentringDone();
+    SnapGate.CentringDone();
     if (CommandLinePlace) {
         PlaceAsCommandLine(*CommandLinePlace, Frame().size(), Frame().topLeft());
         CommandLinePlace.reset();
@@ -288,101 +264,33 @@ void TWindowPlacement::CentreOnceFrameKnown()
     // anywhere else the window manager has placed the window since, and it stays, unless the
     // real frame leaves it mostly off the screens.
     if (Window.geometry().topLeft() == GuessedAt || Frame().topLeft() == GuessedAt)
-        CentreOnScreen(true);
+        CentreOnScreen(TMoveKind::Centring);
     else
         FitLater.start();
 }
 
-void TWindowPlacement::MoveFrameTo(const QPoint &To, bool Teaches, bool Placing)
+void TWindowPlacement::MoveFrameTo(const QPoint &To, TMoveKind Kind)
 {
     // A snap still to come would read the window where the toolkit guesses it is going, not
     // where the window manager puts it.
     SnapLater.stop();
-    QWindow *Handle = Window.windowHandle();
-    if (Handle == nullptr) {
-        Window.move(To);
-        return;
-    }
-    // Before the window manager has framed the window, the server's place may be the client's.
-    if (Frame().topLeft() == To && !Landing && FrameKnown())
-        return;
-    // Only a landing against the real frame, of a window the window manager has placed
-    // already, tells how it places a frame: its own placement of a new window may come between.
-    Landing.reset();
-    if (FrameKnown() && (Placing || Moves.Phase() != TSnapGate::TPhase::Centring))
-        Landing = TLanding{To, false, Teaches && !Placing, Frame().topLeft(), Placing, 0, false};
-    if (Landing)
-        LandingWatch.start();
-    SendFrameTo(To);
-}
-
-void TWindowPlacement::SendFrameTo(const QPoint &To)
-{
-    // The frame's place, never the client's: one gravity for the window's whole life.
-    if (QWindow *Handle = Window.windowHandle())
-        Handle->setFramePosition(To - LandingError);
-}
-
-bool TWindowPlacement::OwnMoveLanded()
-{
-    if (!Landing)
-        return false;
-    const QPoint At = Frame().topLeft();
-    // A move heard late, from before the window's own: its landing is still to come. Once it
-    // has landed, the same place again is the window manager's, landing a move from before.
-    if (At == Landing->From && !Landing->Reached)
-        return true;
-    const QPoint Off = At - Landing->Target;
-    if (std::abs(Off.x()) > LandingReach || std::abs(Off.y()) > LandingReach) {
-        if (Landing->Placing && Landing->Resends < MaxPlacingResends && !PointerButtonHeld()) {
-            ++Landing->Resends;
-            Landing->From = At;
-            LandingWatch.start();
-            SendFrameTo(Landing->Target);
-            return true;
-        }
-        Landing.reset();
-        return false;
-    }
-    // A placement stays watched until the landing wait is over: the window manager's own may
-    // still come after it.
-    if (Off.isNull() && Landing->Placing) {
-        Landing->Reached = true;
-        return true;
-    }
-    if (Off.isNull() || Landing->Corrected) {
-        Landing.reset();
-        LandingWatch.stop();
-        return true;
-    }
-    // Sent once more where this window manager lands it exactly, and never snapped again.
-    // Only the centring's landing, in the middle of the screen, is kept for every later move:
-    // near an edge the window manager may hold the frame off a panel as it lands it.
-    Landing->Corrected = true;
-    LandingWatch.start();
-    if (Landing->Teaches) {
-        LandingError += Off;
-        SendFrameTo(Landing->Target);
-    } else {
-        SendFrameTo(Landing->Target - Off);
-    }
-    return true;
+    Loop.Ask(Kind, To);
 }
 
 void TWindowPlacement::Moved()
 {
     if (!Window.isVisible())
         return;
-    if (OwnMoveLanded())
+    if (Loop.Landed())
         return;
-    if (Moves.Phase() == TSnapGate::TPhase::Centring) {
+    if (SnapGate.Phase() == TSnapGate::TPhase::Centring) {
         CentreOnceFrameKnown();
         // The centring's own move is not snapped; a window manager without frames never
         // tells any, and its windows snap all the same.
-        if (Moves.Phase() != TSnapGate::TPhase::Centring)
+        if (SnapGate.Phase() != TSnapGate::TPhase::Centring)
             return;
     }
-    if (!Moves.MoveSnaps(Window.pos()))
+    if (!SnapGate.MoveSnaps(Window.pos()))
         return;
     // After this move has been handled whole, so that the window's state and screen are those
     // that came with it.
@@ -391,7 +299,7 @@ void TWindowPlacement::Moved()
 
 void TWindowPlacement::SnapToScreen()
 {
-    if (State() != Qt::WindowNoState || !Window.isVisible() || Moves.Settling())
+    if (State() != Qt::WindowNoState || !Window.isVisible() || SnapGate.Settling())
         return;
     QWindow *Handle = Window.windowHandle();
     if (Handle == nullptr)
@@ -414,11 +322,11 @@ void TWindowPlacement::SnapToScreen()
     // While the user still holds the window, the window manager places it by the pointer:
     // the snap waits until the button is let go, and is sent once.
     if (PointerButtonHeld()) {
-        Moves.HeldNearEdge();
+        SnapGate.HeldNearEdge();
         ReleaseWatch.start();
         return;
     }
-    MoveFrameTo(To);
+    MoveFrameTo(To, TMoveKind::Snap);
 }
 
 void TWindowPlacement::SnapOnceReleased()
@@ -426,7 +334,7 @@ void TWindowPlacement::SnapOnceReleased()
     if (PointerButtonHeld())
         return;
     ReleaseWatch.stop();
-    Moves.Released();
+    SnapGate.Released();
     SnapToScreen();
 }
 
@@ -468,8 +376,8 @@ void TWindowPlacement::FitToDesktop()
     if (Desktop.isEmpty())
         return;
     Window.setMaximumSize(DeviceBound(Desktop.size()));
-    if (!Window.isVisible() || State() != Qt::WindowNoState || Moves.Settling())
+    if (!Window.isVisible() || State() != Qt::WindowNoState || SnapGate.Settling())
         return;
     if (const auto To = BroughtBackOnScreen(Frame(), WorkAreas()))
-        MoveFrameTo(*To);
+        MoveFrameTo(*To, TMoveKind::BringBack);
 }

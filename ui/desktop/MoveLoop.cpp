@@ -1,0 +1,122 @@
+#include "MoveLoop.h"
+
+#include <cstdlib>
+
+namespace {
+
+// How often a place is sent again over a window manager's own placement of the new window.
+constexpr int MaxPlacingResends = 2;
+// Beyond the frame's own margins (a window manager that reads the gravity its own way lands
+// the client area where the frame was asked), a border's width.
+constexpr int LandingSlack = 2;
+
+bool Framed(const TFrameLink::TReading &Reading)
+{
+    const QSize Outer = Reading.Frame.size();
+    return Outer != Reading.Client && Outer.expandedTo(Reading.Client) == Outer;
+}
+
+}  // namespace
+
+bool TMoveLoop::Ask(TMoveKind NewKind, const QPoint &To)
+{
+    const auto Reading = Link.Read();
+    const bool Known = Reading && Framed(*Reading);
+    if (Known && Reading->Frame.topLeft() == To && Current == TStep::Idle) {
+        // There already, and a place is watched all the same: a move from before may land after.
+        if (NewKind == TMoveKind::BringBack || NewKind == TMoveKind::CommandLine)
+            Watch(NewKind, To, To, true);
+        return false;
+    }
+    Current = TStep::Idle;
+    if (!Send(To))
+        return false;
+    if (!Known || NewKind == TMoveKind::CentringOnGuess)
+        return true;
+    Watch(NewKind, To, Reading->Frame.topLeft(), false);
+    return true;
+}
+
+void TMoveLoop::Watch(TMoveKind NewKind, const QPoint &To, const QPoint &Now, bool There)
+{
+    Current = TStep::Sent;
+    Kind = NewKind;
+    Target = To;
+    From = Now;
+    Resends = 0;
+    Reached = There;
+    if (There)
+        SentAt = Link.NowMs();
+}
+
+bool TMoveLoop::Within(const QPoint &Off, const TFrameLink::TReading &Reading) const
+{
+    const QSize Margins = Reading.Frame.size() - Reading.Client;
+    return std::abs(Off.x()) <= Margins.width() + LandingSlack && std::abs(Off.y()) <= Margins.height() + LandingSlack;
+}
+
+bool TMoveLoop::Landed()
+{
+    if (Current == TStep::Idle)
+        return false;
+    const auto Reading = Link.Read();
+    if (!Reading || Link.NowMs() - SentAt > LandingWaitMs) {
+        // Refused: no landing came, and this move is someone else's.
+        Current = TStep::Idle;
+        return false;
+    }
+    const QPoint At = Reading->Frame.topLeft();
+    const QPoint Off = At - Target;
+    if (Current == TStep::Corrected && !Off.isNull()) {
+        // The window manager did not take the correction (or told the first landing again):
+        // the frame stays where it is.
+        Current = TStep::Idle;
+        return Within(Off, *Reading);
+    }
+    // A move heard late, from before the window's own: its landing is still to come.
+    if (At == From && !Reached)
+        return true;
+    if (Off.isNull()) {
+        // A place stays watched until the wait is over: the window manager's own may come after.
+        Reached = Placing();
+        if (!Reached)
+            Current = TStep::Idle;
+        return true;
+    }
+    if (!Within(Off, *Reading) || Reached) {
+        if (Placing() && Resends < MaxPlacingResends && !Link.PointerButtonHeld()) {
+            ++Resends;
+            From = At;
+            Current = TStep::Sent;
+            Send(Target);
+            return true;
+        }
+        Current = TStep::Idle;
+        return false;
+    }
+    // Off by a border or by the frame's margins: sent once more where it lands exactly. Only
+    // the centring's landing is kept for later moves: near an edge the window manager may
+    // hold the frame off a panel as it lands it.
+    Current = TStep::Corrected;
+    if (Kind == TMoveKind::Centring) {
+        LandingError += Off;
+        Send(Target);
+    } else {
+        Send(Target - Off);
+    }
+    return true;
+}
+
+bool TMoveLoop::Send(const QPoint &To)
+{
+    const std::int64_t Now = Link.NowMs();
+    while (!LastSecond.empty() && Now - LastSecond.front() >= 1000)
+        LastSecond.pop_front();
+    if (static_cast<int>(LastSecond.size()) >= MaxPerSecond)
+        return false;
+    LastSecond.push_back(Now);
+    SentAt = Now;
+    ++Sent;
+    Link.SendFrameTo(To - LandingError);
+    return true;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+// What the window's moves need of the X server, behind an interface a unit test fakes.
+class TFrameLink {
+public:
+    struct TReading {
+        // The frame as drawn, and the client area's size inside it.
+        QRect Frame;
+        QSize Client;
+    };
+
+    virtual ~TFrameLink() = default;
+    // Read back now, not from the events still queued; nothing before the window exists.
+    virtual std::optional<TReading> Read() const = 0;
+    // Asks the window manager to put the frame's top left at To.
+    virtual void SendFrameTo(const QPoint &To) = 0;
+    virtual bool PointerButtonHeld() const = 0;
+    // Milliseconds on a steady clock.
+    virtual std::int64_t NowMs() const = 0;
+};
+
+// Why the window moves itself. A place (the command line's, a bring-back) may be overtaken by
+// the window manager's own placement of a new window, which lands after it: it is sent again.
+// A centring on the guessed frame, before the window manager has framed the window, is sent
+// and not watched: its landing is the window manager's first placement.
+enum class TMoveKind { CentringOnGuess, Centring, Snap, BringBack, CommandLine };
+
+// One move of the window's, asked, sent, read back where it landed and corrected once: a
+// closed loop that sends at most two requests a move (three for a place overtaken twice) and
+// never more than MaxPerSecond in any second, whatever the window manager answers.
+class TMoveLoop {
+public:
+    enum class TStep {
+        // No move of the window's on its way: any move heard is someone else's.
+        Idle,
+        // Sent; its landing still to come.
+        Sent,
+        // Landed off and sent once more where it lands exactly; whatever comes of it, stays.
+        Corrected,
+    };
+
+    static constexpr int MaxPerSecond = 10;
+    // Longer than any window manager takes to place a move on a loaded machine: a move that
+    // brings no landing within it was refused.
+    static constexpr std::int64_t LandingWaitMs = 2000;
+
+    explicit TMoveLoop(TFrameLink &Link) : Link(Link) {}
+
+    // Whether a request went out: none where the frame is there already or the second's
+    // budget is spent.
+    bool Ask(TMoveKind Kind, const QPoint &To);
+    // To be called on every move of the window heard; whether it was the landing of the
+    // window's own move (and so no user's).
+    bool Landed();
+    TStep Step() const { return Current; }
+    int Requests() const { return Sent; }
+
+private:
+    bool Placing() const { return Kind == TMoveKind::BringBack || Kind == TMoveKind::CommandLine; }
+    bool Within(const QPoint &Off, const TFrameLink::TReading &Reading) const;
+    bool Send(const QPoint &To);
+    // From Now towards To; There: already there once.
+    void Watch(TMoveKind NewKind, const QPoint &To, const QPoint &Now, bool There);
+
+    TFrameLink &Link;
+    TStep Current = TStep::Idle;
+    TMoveKind Kind = TMoveKind::Snap;
+    QPoint Target;
+    // Where the frame was as the request went out: heard there again, the event came late.
+    QPoint From;
+    std::int64_t SentAt = 0;
+    int Resends = 0;
+    bool Reached = false;
+    // Where this window manager lands a frame asked for at P: at P + LandingError, learned
+    // from the centring in the middle of the screen, where no panel holds the frame off.
+    QPoint LandingError;
+    std::deque<std::int64_t> LastSecond;
+    int Sent = 0;
+};
