@@ -43,6 +43,21 @@ TEST(MoveLoop, AMoveLandedOffByABorderIsCorrectedOnceAndLandsExactly)
     EXPECT_EQ(Loop.Step(), TMoveLoop::TStep::Idle);
 }
 
+TEST(MoveLoop, AFrameLeftWhereItWasOffByABorderIsReadBackAndCorrected)
+{
+    TFakeServer Server;
+    Server.Error = QPoint(-1, -1);
+    Server.Frame.moveTopLeft(QPoint(721, 554));
+    TMoveLoop Loop(Server);
+    // The window manager puts the frame where it already was, and tells nothing of it.
+    Loop.Ask(TMoveKind::BringBack, QPoint(722, 555));
+    EXPECT_TRUE(Loop.Landed());
+    EXPECT_EQ(Server.Requests.size(), 1U);
+    Loop.ReadBack();
+    EXPECT_EQ(Server.Frame.topLeft(), QPoint(722, 555));
+    EXPECT_EQ(Server.Requests.size(), 2U);
+}
+
 TEST(MoveLoop, TheCentringTeachesTheLandingErrorSoLaterMovesTakeOneRequest)
 {
     TFakeServer Server;
@@ -70,9 +85,14 @@ TEST(MoveLoop, ARefusedCorrectionLeavesTheFrameWhereItLanded)
     Loop.Landed();
     // The window manager sends a configure event all the same, where the frame stays.
     for (int I = 0; I < 5; ++I)
-        Loop.Landed();
+        EXPECT_TRUE(Loop.Landed());
     EXPECT_EQ(Server.Requests.size(), 2U);
+    // Once the wait is over, a move is the user's.
+    Server.Now += TMoveLoop::LandingWaitMs + 1;
+    Server.Frame.translate(0, 40);
+    EXPECT_FALSE(Loop.Landed());
     EXPECT_EQ(Loop.Step(), TMoveLoop::TStep::Idle);
+    EXPECT_EQ(Server.Requests.size(), 2U);
 }
 
 TEST(MoveLoop, TheWindowManagersOwnMovesAreNotTheWindowsAndSendNothing)
@@ -118,6 +138,8 @@ TEST(MoveLoop, APlaceOvertakenByTheWindowManagersOwnIsSentAgainTwiceAtMost)
     EXPECT_TRUE(Loop.Landed());
     for (int I = 0; I < 4; ++I) {
         Server.Frame.moveTopLeft(QPoint(300, 200));
+        Loop.Landed();
+        // The place sent again, landed.
         Loop.Landed();
     }
     EXPECT_EQ(Server.Requests.size(), 3U);

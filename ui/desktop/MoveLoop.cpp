@@ -40,6 +40,7 @@ bool TMoveLoop::Ask(TMoveKind NewKind, const QPoint &To)
 void TMoveLoop::Watch(TMoveKind NewKind, const QPoint &To, const QPoint &Now, bool There)
 {
     Current = TStep::Sent;
+    LastRead.reset();
     Kind = NewKind;
     Target = To;
     From = Now;
@@ -65,16 +66,40 @@ bool TMoveLoop::Landed()
         Current = TStep::Idle;
         return false;
     }
-    const QPoint At = Reading->Frame.topLeft();
+    if (LastRead == Reading->Frame.topLeft())
+        return LastAnswer;
+    LastRead = Reading->Frame.topLeft();
+    LastAnswer = Judge(*Reading, false);
+    return LastAnswer;
+}
+
+void TMoveLoop::ReadBack()
+{
+    if (Current == TStep::Idle)
+        return;
+    const auto Reading = Link.Read();
+    if (!Reading || Link.NowMs() - SentAt > LandingWaitMs) {
+        Current = TStep::Idle;
+        return;
+    }
+    if (Reading->Frame.topLeft() != From || Reached)
+        return;
+    LastRead = Reading->Frame.topLeft();
+    LastAnswer = Judge(*Reading, true);
+}
+
+bool TMoveLoop::Judge(const TFrameLink::TReading &Reading, bool Late)
+{
+    const QPoint At = Reading.Frame.topLeft();
     const QPoint Off = At - Target;
     if (Current == TStep::Corrected && !Off.isNull()) {
         // The window manager did not take the correction (or told the first landing again):
         // the frame stays where it is.
         Current = TStep::Idle;
-        return Within(Off, *Reading);
+        return Within(Off, Reading);
     }
     // A move heard late, from before the window's own: its landing is still to come.
-    if (At == From && !Reached)
+    if (At == From && !Reached && !Late)
         return true;
     if (Off.isNull()) {
         // A place stays watched until the wait is over: the window manager's own may come after.
@@ -83,7 +108,7 @@ bool TMoveLoop::Landed()
             Current = TStep::Idle;
         return true;
     }
-    if (!Within(Off, *Reading) || Reached) {
+    if (!Within(Off, Reading) || Reached) {
         if (Placing() && Resends < MaxPlacingResends && !Link.PointerButtonHeld()) {
             ++Resends;
             From = At;

@@ -58,13 +58,19 @@ public:
     // budget is spent.
     bool Ask(TMoveKind Kind, const QPoint &To);
     // To be called on every move of the window heard; whether it was the landing of the
-    // window's own move (and so no user's).
+    // window's own move (and so no user's). A frame read where the last call read it is the
+    // same landing, told twice.
     bool Landed();
+    // A while after a request, where no event may come: a window manager that leaves the
+    // frame where it was (evilwm, off by its border from the start) tells nothing. The frame
+    // still where it was then is the landing, not a move still to come.
+    void ReadBack();
     TStep Step() const { return Current; }
     int Requests() const { return Sent; }
 
 private:
     bool Placing() const { return Kind == TMoveKind::BringBack || Kind == TMoveKind::CommandLine; }
+    bool Judge(const TFrameLink::TReading &Reading, bool Late);
     bool Within(const QPoint &Off, const TFrameLink::TReading &Reading) const;
     bool Send(const QPoint &To);
     // From Now towards To; There: already there once.
@@ -82,6 +88,8 @@ private:
     // Where this window manager lands a frame asked for at P: at P + LandingError, learned
     // from the centring in the middle of the screen, where no panel holds the frame off.
     QPoint LandingError;
+    std::optional<QPoint> LastRead;
+    bool LastAnswer = false;
     std::deque<std::int64_t> LastSecond;
     int Sent = 0;
 };

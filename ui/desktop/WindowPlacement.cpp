@@ -1,33 +1,29 @@
 #include "WindowPlacement.h"
 
+#include "ProcessCorner.h"
 #include "ScreenSnap.h"
 #include "WmReadings.h"
-#include "XcbLink.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
-#include <string>
 
 namespace {
 
-constexpr int SnapDistance = 10;
 // How often the pointer's buttons are looked at while the user may still be moving the window.
 constexpr int ReleasePollMs = 50;
+// How long after a request the frame is read back where no event told of its landing.
+constexpr int ReadBackMs = 300;
 
 }  // namespace
 
 TWindowPlacement::TWindowPlacement(QWidget &Window, QSize OuterGuess)
-    : Window(Window), OuterGuess(OuterGuess), Corner(CornerOfCommandLine()), Link(Window), Loop(Link)
+    : Window(Window), Bound(Window), OuterGuess(OuterGuess), Corner(CornerOfThisProcess()), Link(Window), Loop(Link)
 {
     SnapLater.setSingleShot(true);
     SnapLater.setInterval(0);
@@ -35,6 +31,9 @@ TWindowPlacement::TWindowPlacement(QWidget &Window, QSize OuterGuess)
     FitLater.setInterval(0);
     connect(&SnapLater, &QTimer::timeout, this, &TWindowPlacement::SnapToScreen);
     connect(&FitLater, &QTimer::timeout, this, &TWindowPlacement::FitToDesktop);
+    ReadBackLater.setSingleShot(true);
+    ReadBackLater.setInterval(ReadBackMs);
+    connect(&ReadBackLater, &QTimer::timeout, this, [this] { Loop.ReadBack(); });
     ReleaseWatch.setInterval(ReleasePollMs);
     connect(&ReleaseWatch, &QTimer::timeout, this, &TWindowPlacement::SnapOnceReleased);
 }
@@ -121,28 +120,6 @@ void TWindowPlacement::PlaceAsCommandLine(QPoint At, const QSize &Outer, const Q
         MoveFrameTo(To, TMoveKind::CommandLine);
 }
 
-std::optional<TCornerPlace> TWindowPlacement::CornerOfCommandLine()
-{
-    // The toolkit takes -geometry off the arguments it hands on, and counts a place from the
-    // right or bottom to the client area's edge: the process's own command line still has it.
-    // Read with the system's calls: a stream would take the program's locale, which a test
-    // may have changed to one the C library keeps copies of.
-    std::string All;
-    if (const int File = ::open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC); File >= 0) {
-        char Chunk[4096];
-        for (ssize_t Got; (Got = ::read(File, Chunk, sizeof Chunk)) > 0;)
-            All.append(Chunk, static_cast<std::size_t>(Got));
-        ::close(File);
-    }
-    std::vector<std::string> Arguments;
-    for (std::size_t From = 0; From < All.size();) {
-        const std::size_t End = std::min(All.find('\0', From), All.size());
-        Arguments.push_back(All.substr(From, End - From));
-        From = End + 1;
-    }
-    return CornerPlaceIn(Arguments);
-}
-
 void TWindowPlacement::StateChanged(Qt::WindowStates From)
 {
     // A snap still to come read the window as it was before the change.
@@ -179,12 +156,7 @@ void TWindowPlacement::ReadStates()
 void TWindowPlacement::Resized()
 {
     SnapGate.Resized(Window.pos());
-    // Maximised and full screen, the size is the window manager's; where no window manager
-    // holds the size to its bounds, the window does it itself.
-    const QSize Bounded = Window.size().boundedTo(Window.maximumSize()).expandedTo(Window.minimumSize());
-    Holding = State() == Qt::WindowNoState && Bounded != Window.size();
-    if (Holding)
-        Window.resize(Bounded);
+    Bound.Resized(State() == Qt::WindowNoState);
 }
 
 QRect TWindowPlacement::Frame() const
@@ -236,8 +208,12 @@ void TWindowPlacement::NativeEvent(const QByteArray &EventType, void *Message)
         QTimer::singleShot(0, this, &TWindowPlacement::ReadStates);
     // The window manager tells the frame's extents in a property of the window, which the
     // toolkit reads but does not announce: looked at once the toolkit has read the property.
-    if (Change != TPropertyChange::None && SnapGate.Phase() == TSnapGate::TPhase::Centring)
+    const bool FrameEvent = FrameEventIn(EventType, Message);
+    if ((Change != TPropertyChange::None || FrameEvent) && SnapGate.Phase() == TSnapGate::TPhase::Centring)
         QTimer::singleShot(0, this, &TWindowPlacement::CentreOnceFrameKnown);
+    // A landing the toolkit does not announce as a move is read back all the same.
+    if (FrameEvent && Loop.Step() != TMoveLoop::TStep::Idle)
+        QTimer::singleShot(0, this, [this] { HearLanding(); });
 }
 
 void TWindowPlacement::CentreOnceFrameKnown()
@@ -260,10 +236,14 @@ void TWindowPlacement::CentreOnceFrameKnown()
         CommandLinePlace.reset();
         return;
     }
-    // The guess put the client area or, as some window managers read it, the frame there;
-    // anywhere else the window manager has placed the window since, and it stays, unless the
-    // real frame leaves it mostly off the screens.
-    if (Window.geometry().topLeft() == GuessedAt || Frame().topLeft() == GuessedAt)
+    // The guess put the frame near there, off by as much as its margins, whichever way the
+    // window manager reads the gravity (lwm adds its border on top); anywhere else the window
+    // manager has placed the window since, and it stays, unless the real frame leaves it
+    // mostly off the screens.
+    const QRect Outer = Frame();
+    const QSize Margins = Outer.size() - Window.size();
+    const QPoint Off = Outer.topLeft() - GuessedAt;
+    if (std::abs(Off.x()) <= Margins.width() + 2 && std::abs(Off.y()) <= Margins.height() + 2)
         CentreOnScreen(TMoveKind::Centring);
     else
         FitLater.start();
@@ -274,14 +254,24 @@ void TWindowPlacement::MoveFrameTo(const QPoint &To, TMoveKind Kind)
     // A snap still to come would read the window where the toolkit guesses it is going, not
     // where the window manager puts it.
     SnapLater.stop();
-    Loop.Ask(Kind, To);
+    if (Loop.Ask(Kind, To))
+        ReadBackLater.start();
+}
+
+bool TWindowPlacement::HearLanding()
+{
+    const int Before = Loop.Requests();
+    const bool Own = Loop.Landed();
+    if (Loop.Requests() != Before)
+        ReadBackLater.start();
+    return Own;
 }
 
 void TWindowPlacement::Moved()
 {
     if (!Window.isVisible())
         return;
-    if (Loop.Landed())
+    if (HearLanding())
         return;
     if (SnapGate.Phase() == TSnapGate::TPhase::Centring) {
         CentreOnceFrameKnown();
@@ -350,32 +340,10 @@ void TWindowPlacement::ScreensChanged()
     FitLater.start();
 }
 
-// A screen's size in logical pixels is its size in device pixels divided by its ratio and
-// rounded: rounded up (1024 at 2.5 is 409.6, so 410), it lets the window grow a device pixel
-// past the screen. Where the server tells the screen's size in device pixels, the bound is
-// that size divided and rounded down.
-QSize TWindowPlacement::DeviceBound(const QSize &Logical) const
-{
-    const TDeviceSize Device = XScreenDeviceSize();
-    const QScreen *Screen = Window.screen();
-    if (Device.Width <= 0 || Device.Height <= 0 || Screen == nullptr)
-        return Logical;
-    const qreal Ratio = Screen->devicePixelRatio();
-    return Logical.boundedTo(QSize(static_cast<int>(std::floor(Device.Width / Ratio)),
-                                   static_cast<int>(std::floor(Device.Height / Ratio))));
-}
-
 void TWindowPlacement::FitToDesktop()
 {
-    // The window can grow to what all screens together show, and no further: that bounds
-    // the backing store and every image drawn at device resolution. Whole screens, not their
-    // work areas: a full-screen window covers the panels.
-    QRect Desktop;
-    for (const QScreen *Screen : QGuiApplication::screens())
-        Desktop |= Screen->geometry();
-    if (Desktop.isEmpty())
+    if (!Bound.Apply())
         return;
-    Window.setMaximumSize(DeviceBound(Desktop.size()));
     if (!Window.isVisible() || State() != Qt::WindowNoState || SnapGate.Settling())
         return;
     if (const auto To = BroughtBackOnScreen(Frame(), WorkAreas()))

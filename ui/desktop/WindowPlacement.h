@@ -2,6 +2,7 @@
 
 #include "MoveLoop.h"
 #include "ScreenSnap.h"
+#include "SizeBound.h"
 #include "SnapGate.h"
 #include "WindowLink.h"
 
@@ -43,7 +44,7 @@ public:
     void Resized();
     // Whether the window's size is being held to its bounds, a resize to the bound on its way:
     // the size it has now is not one to lay out.
-    bool HoldingToBounds() const { return Holding; }
+    bool HoldingToBounds() const { return Bound.Holding(); }
     void Moved();
 
 private:
@@ -64,23 +65,22 @@ private:
     // back on the screens if mostly off them; moved there from Now.
     void PlaceAsCommandLine(QPoint At, const QSize &Outer, const QPoint &Now);
     void MoveFrameTo(const QPoint &To, TMoveKind Kind);
+    // Whether the move just heard was the landing of the window's own.
+    bool HearLanding();
     void SnapToScreen();
     void SnapOnceReleased();
     void WatchScreen(QScreen *Screen);
     void ScreensChanged();
     void FitToDesktop();
-    QSize DeviceBound(const QSize &Logical) const;
-
-    static std::optional<TCornerPlace> CornerOfCommandLine();
 
     QWidget &Window;
+    TSizeBound Bound;
     const QSize OuterGuess;
     // A place -geometry counts from the right or bottom edge.
     const std::optional<TCornerPlace> Corner;
     bool Centred = false;
     // The toolkit still holds a maximised or full-screen state the window manager has ended.
     bool StatesDropped = false;
-    bool Holding = false;
     QSize SizeWhenCentred;
     QPoint GuessedAt;
     // Where the toolkit put the frame for the command line, while it was placed against a guess.
@@ -90,6 +90,7 @@ private:
     QTimer SnapLater;
     QTimer FitLater;
     QTimer ReleaseWatch;
+    QTimer ReadBackLater;
     TWindowLink Link;
     TMoveLoop Loop;
     TSnapGate SnapGate;

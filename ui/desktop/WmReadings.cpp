@@ -74,6 +74,14 @@ TPropertyChange PropertyChangeIn(const QByteArray &EventType, const void *Messag
     return C != nullptr && Changed == StateAtom(C) ? TPropertyChange::States : TPropertyChange::Other;
 }
 
+bool FrameEventIn(const QByteArray &EventType, const void *Message)
+{
+    if (EventType != "xcb_generic_event_t")
+        return false;
+    const auto Type = static_cast<const xcb_generic_event_t *>(Message)->response_type & ~0x80;
+    return Type == XCB_CONFIGURE_NOTIFY || Type == XCB_REPARENT_NOTIFY;
+}
+
 std::optional<TServerWindow> ReadServerWindow(const QWindow &Window)
 {
     xcb_connection_t *C = XcbConnection();

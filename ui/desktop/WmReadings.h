@@ -30,6 +30,11 @@ enum class TPropertyChange {
 };
 TPropertyChange PropertyChangeIn(const QByteArray &EventType, const void *Message);
 
+// Whether a native event of the toolkit's may tell of a change of the frame: the window
+// reparented or moved. The toolkit announces no move where the client area, as it reads it,
+// stays where it was asked to go, though the frame landed elsewhere (evilwm, its border).
+bool FrameEventIn(const QByteArray &EventType, const void *Message);
+
 // Whether a window manager says it runs on the screen (_NET_SUPPORTING_WM_CHECK on the root
 // window). False off X11.
 bool WindowManagerRuns();
