@@ -15,27 +15,20 @@
 
 namespace {
 
-// How often the pointer's buttons are looked at while the user may still be moving the window.
-constexpr int ReleasePollMs = 50;
 // How long after a request the frame is read back where no event told of its landing.
 constexpr int ReadBackMs = 300;
 
 }  // namespace
 
 TWindowPlacement::TWindowPlacement(QWidget &Window, QSize OuterGuess)
-    : Window(Window), Bound(Window), OuterGuess(OuterGuess), Corner(CornerOfThisProcess()), Link(Window), Loop(Link)
+    : Window(Window), Bound(Window), OuterGuess(OuterGuess), Corner(CornerOfThisProcess()), Link(Window), Loop(Link), Edges(SnapGate, Link, [this] { SnapToScreen(); })
 {
-    SnapLater.setSingleShot(true);
-    SnapLater.setInterval(0);
     FitLater.setSingleShot(true);
     FitLater.setInterval(0);
-    connect(&SnapLater, &QTimer::timeout, this, &TWindowPlacement::SnapToScreen);
     connect(&FitLater, &QTimer::timeout, this, &TWindowPlacement::FitToDesktop);
     ReadBackLater.setSingleShot(true);
     ReadBackLater.setInterval(ReadBackMs);
     connect(&ReadBackLater, &QTimer::timeout, this, [this] { Loop.ReadBack(); });
-    ReleaseWatch.setInterval(ReleasePollMs);
-    connect(&ReleaseWatch, &QTimer::timeout, this, &TWindowPlacement::SnapOnceReleased);
 }
 
 void TWindowPlacement::Start()
@@ -123,8 +116,7 @@ void TWindowPlacement::PlaceAsCommandLine(QPoint At, const QSize &Outer, const Q
 void TWindowPlacement::StateChanged(Qt::WindowStates From)
 {
     // A snap still to come read the window as it was before the change.
-    SnapLater.stop();
-    ReleaseWatch.stop();
+    Edges.Cancel();
     if (StatesDropped)
         From &= ~Sized;
     StatesDropped = false;
@@ -147,8 +139,7 @@ void TWindowPlacement::ReadStates()
     const bool Dropped = (Known & Sized) && Server->Normal;
     if (Dropped == StatesDropped)
         return;
-    SnapLater.stop();
-    ReleaseWatch.stop();
+    Edges.Cancel();
     StatesDropped = Dropped;
     SnapGate.StateChanged(Dropped ? Known : Known & ~Sized, State(), CoversWorkArea());
 }
@@ -236,14 +227,15 @@ void TWindowPlacement::CentreOnceFrameKnown()
         CommandLinePlace.reset();
         return;
     }
-    // The guess put the frame near there, off by as much as its margins, whichever way the
-    // window manager reads the gravity (lwm adds its border on top); anywhere else the window
-    // manager has placed the window since, and it stays, unless the real frame leaves it
-    // mostly off the screens.
+    // The guess put the client area or, as some window managers read it, the frame there, or
+    // the frame near there, off by as much as its margins (lwm puts its border above the place
+    // asked); anywhere else the window manager has placed the window since, and it stays,
+    // unless the real frame leaves it mostly off the screens.
     const QRect Outer = Frame();
     const QSize Margins = Outer.size() - Window.size();
     const QPoint Off = Outer.topLeft() - GuessedAt;
-    if (std::abs(Off.x()) <= Margins.width() + 2 && std::abs(Off.y()) <= Margins.height() + 2)
+    const bool Near = std::abs(Off.x()) <= Margins.width() + 2 && std::abs(Off.y()) <= Margins.height() + 2;
+    if (Window.geometry().topLeft() == GuessedAt || Near)
         CentreOnScreen(TMoveKind::Centring);
     else
         FitLater.start();
@@ -253,7 +245,7 @@ void TWindowPlacement::MoveFrameTo(const QPoint &To, TMoveKind Kind)
 {
     // A snap still to come would read the window where the toolkit guesses it is going, not
     // where the window manager puts it.
-    SnapLater.stop();
+    Edges.Cancel();
     if (Loop.Ask(Kind, To))
         ReadBackLater.start();
 }
@@ -284,7 +276,7 @@ void TWindowPlacement::Moved()
         return;
     // After this move has been handled whole, so that the window's state and screen are those
     // that came with it.
-    SnapLater.start();
+    Edges.Later();
 }
 
 void TWindowPlacement::SnapToScreen()
@@ -309,23 +301,8 @@ void TWindowPlacement::SnapToScreen()
     const QPoint To = SnapToEdges(Outer, On->availableGeometry(), SnapDistance);
     if (To == Outer.topLeft())
         return;
-    // While the user still holds the window, the window manager places it by the pointer:
-    // the snap waits until the button is let go, and is sent once.
-    if (PointerButtonHeld()) {
-        SnapGate.HeldNearEdge();
-        ReleaseWatch.start();
-        return;
-    }
-    MoveFrameTo(To, TMoveKind::Snap);
-}
-
-void TWindowPlacement::SnapOnceReleased()
-{
-    if (PointerButtonHeld())
-        return;
-    ReleaseWatch.stop();
-    SnapGate.Released();
-    SnapToScreen();
+    if (!Edges.HeldBack())
+        MoveFrameTo(To, TMoveKind::Snap);
 }
 
 void TWindowPlacement::WatchScreen(QScreen *Screen)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EdgeSnap.h"
 #include "MoveLoop.h"
 #include "ScreenSnap.h"
 #include "SizeBound.h"
@@ -68,7 +69,6 @@ private:
     // Whether the move just heard was the landing of the window's own.
     bool HearLanding();
     void SnapToScreen();
-    void SnapOnceReleased();
     void WatchScreen(QScreen *Screen);
     void ScreensChanged();
     void FitToDesktop();
@@ -85,13 +85,12 @@ private:
     QPoint GuessedAt;
     // Where the toolkit put the frame for the command line, while it was placed against a guess.
     std::optional<QPoint> CommandLinePlace;
-    // Both run once the event at hand has been handled whole; a second start before then is
-    // the same run.
-    QTimer SnapLater;
+    // Runs once the event at hand has been handled whole; a second start before then is the
+    // same run.
     QTimer FitLater;
-    QTimer ReleaseWatch;
     QTimer ReadBackLater;
     TWindowLink Link;
     TMoveLoop Loop;
     TSnapGate SnapGate;
+    TEdgeSnap Edges;
 };

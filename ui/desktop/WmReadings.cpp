@@ -17,6 +17,8 @@ namespace {
 constexpr std::array<std::string_view, 4> NotNormal{"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
                                                     "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN"};
 constexpr std::uint32_t MaxStates = 64;
+// In 32-bit units: more atoms than any window manager lists as supported.
+constexpr std::uint32_t MaxSupported = 1024;
 
 xcb_atom_t Atom(xcb_connection_t *C, std::string_view Name)
 {
@@ -111,8 +113,13 @@ std::optional<TServerWindow> ReadServerWindow(const QWindow &Window)
     return Read;
 }
 
-QRect DrawnFrame(const QRect &Own, const std::optional<QRect> &Ancestor, const std::optional<QMargins> &Told)
+QRect DrawnFrame(const QRect &Own, const std::optional<QRect> &Ancestor, const std::optional<QMargins> &Told,
+                 bool Promised)
 {
+    // Until a window manager that publishes extents has told them, its frame window may be
+    // one it still builds, or hold invisible borders round the frame (mutter).
+    if (!Told && Promised)
+        return Own;
     const QRect Drawn = Ancestor.value_or(Own);
     if (!Told)
         return Drawn;
@@ -133,7 +140,16 @@ std::optional<QRect> ReadServerFrame(const QWindow &Window)
     const auto GeometryCookie = xcb_get_geometry(C, Id);
     const auto PlaceCookie = xcb_translate_coordinates(C, Id, Root->second, 0, 0);
     const auto ExtentsCookie = xcb_get_property(C, 0, Id, Extents, XCB_ATOM_CARDINAL, 0, 4);
+    static const xcb_atom_t Supported = Atom(C, "_NET_SUPPORTED");
+    const auto SupportedCookie = xcb_get_property(C, 0, Root->second, Supported, XCB_ATOM_ATOM, 0, MaxSupported);
     const xcb_window_t Top = TopAncestor(C, Id, Root->second);
+    const TXcbReply<xcb_get_property_reply_t> Promises(xcb_get_property_reply(C, SupportedCookie, nullptr));
+    bool Promised = false;
+    if (Promises != nullptr && Promises->format == 32 && Promises->type == XCB_ATOM_ATOM) {
+        const auto *Set = static_cast<const xcb_atom_t *>(xcb_get_property_value(Promises.get()));
+        const int Count = xcb_get_property_value_length(Promises.get()) / 4;
+        Promised = std::find(Set, Set + Count, Extents) != Set + Count;
+    }
     const TXcbReply<xcb_get_geometry_reply_t> Geometry(xcb_get_geometry_reply(C, GeometryCookie, nullptr));
     const TXcbReply<xcb_translate_coordinates_reply_t> Place(xcb_translate_coordinates_reply(C, PlaceCookie, nullptr));
     const TXcbReply<xcb_get_property_reply_t> Told(xcb_get_property_reply(C, ExtentsCookie, nullptr));
@@ -156,7 +172,7 @@ std::optional<QRect> ReadServerFrame(const QWindow &Window)
         const auto *E = static_cast<const std::uint32_t *>(xcb_get_property_value(Told.get()));
         Margins = QMargins(static_cast<int>(E[0]), static_cast<int>(E[2]), static_cast<int>(E[1]), static_cast<int>(E[3]));
     }
-    return DrawnFrame(Own, Ancestor, Margins);
+    return DrawnFrame(Own, Ancestor, Margins, Promised);
 }
 
 bool WindowManagerRuns()

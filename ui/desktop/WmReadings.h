@@ -45,8 +45,10 @@ std::optional<TServerWindow> ReadServerWindow(const QWindow &Window);
 // The frame as drawn, from what the server holds: the window manager's frame window (Ancestor,
 // the window's ancestor just below the root) where it reparents, else the window with its own
 // border (Own). The extents the window manager tells (Told) stand where they fit inside the
-// frame window: a frame window may also hold invisible borders.
-QRect DrawnFrame(const QRect &Own, const std::optional<QRect> &Ancestor, const std::optional<QMargins> &Told);
+// frame window: a frame window may also hold invisible borders. Promised: whether the window
+// manager lists the extents as supported, and so will tell them once it has framed the window.
+QRect DrawnFrame(const QRect &Own, const std::optional<QRect> &Ancestor, const std::optional<QMargins> &Told,
+                 bool Promised);
 
 // The frame as the X server has it now, in device pixels, read with round trips. The
 // toolkit's reading leaves the client's border out.
