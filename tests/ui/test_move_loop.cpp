@@ -13,7 +13,10 @@ namespace {
 // and lands every request off by Error, or not at all once Refusing.
 class TFakeServer : public TFrameLink {
 public:
-    std::optional<TReading> Read() const override { return TReading{Frame, Frame.size() - QSize(8, 24)}; }
+    std::optional<TReading> Read() const override
+    {
+        return TReading{Frame, Frame.size() - QSize(8, 24), Frame.marginsAdded(InvisibleBorders)};
+    }
     void SendFrameTo(const QPoint &To) override
     {
         Requests.push_back(To);
@@ -25,6 +28,7 @@ public:
 
     QRect Frame{QPoint(100, 100), QSize(564, 491)};
     QPoint Error;
+    QMargins InvisibleBorders;
     bool Refusing = false;
     std::int64_t Now = 0;
     std::vector<QPoint> Requests;
@@ -73,6 +77,19 @@ TEST(MoveLoop, TheCentringTeachesTheLandingErrorSoLaterMovesTakeOneRequest)
     EXPECT_TRUE(Loop.Landed());
     EXPECT_EQ(Server.Requests, (std::vector<QPoint>{{4, 286}}));
     EXPECT_EQ(Server.Frame.topLeft(), QPoint(0, 266));
+}
+
+TEST(MoveLoop, AMoveLandedByTheFrameWindowsCornerIsCorrectedOnce)
+{
+    TFakeServer Server;
+    Server.InvisibleBorders = QMargins(10, 8, 10, 10);
+    Server.Error = QPoint(10, 8);
+    TMoveLoop Loop(Server);
+    Loop.Ask(TMoveKind::Centring, QPoint(362, 260));
+    EXPECT_TRUE(Loop.Landed());
+    EXPECT_TRUE(Loop.Landed());
+    EXPECT_EQ(Server.Frame.topLeft(), QPoint(362, 260));
+    EXPECT_EQ(Server.Requests.size(), 2U);
 }
 
 TEST(MoveLoop, ARefusedCorrectionLeavesTheFrameWhereItLanded)

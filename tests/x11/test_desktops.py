@@ -45,8 +45,8 @@ TITLED = WM not in ("bspwm", "evilwm")
 DRAGS = WM != "bspwm" and not (WM == "wmaker" and PANEL == "top")
 # lwm and i3 offer no maximised state (none in _NET_SUPPORTED): asked, they leave the window.
 MAXIMISES = WM not in ("bspwm", "lwm", "i3")
-# i3 minimises no window: asked, it leaves the window where it is.
-MINIMISES = WM != "i3"
+# i3 and evilwm minimise no window: asked, they leave the window where it is.
+MINIMISES = WM not in ("i3", "evilwm")
 # lwm keeps its frame's 1-pixel border round a full-screen window: the client sits inside it.
 FULL_SCREEN_CLIENT = (1, 1) if WM == "lwm" else (0, 0)
 # fluxbox with a panel, and icewm with one along the bottom, let no window be dragged once it

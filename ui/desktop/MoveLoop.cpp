@@ -52,7 +52,9 @@ void TMoveLoop::Watch(TMoveKind NewKind, const QPoint &To, const QPoint &Now, bo
 
 bool TMoveLoop::Within(const QPoint &Off, const TFrameLink::TReading &Reading) const
 {
-    const QSize Margins = Reading.Frame.size() - Reading.Client;
+    // Or by the frame window's invisible borders: mutter, under load, lands a move by the
+    // frame window's corner now and then.
+    const QSize Margins = (Reading.Frame.size() - Reading.Client).expandedTo(Reading.Outer.size() - Reading.Frame.size());
     return std::abs(Off.x()) <= Margins.width() + LandingSlack && std::abs(Off.y()) <= Margins.height() + LandingSlack;
 }
 

@@ -12,9 +12,11 @@
 class TFrameLink {
 public:
     struct TReading {
-        // The frame as drawn, and the client area's size inside it.
+        // The frame as drawn, the client area's size inside it, and the frame window round it
+        // (which may hold invisible borders).
         QRect Frame;
         QSize Client;
+        QRect Outer;
     };
 
     virtual ~TFrameLink() = default;

@@ -13,14 +13,15 @@ std::optional<TFrameLink::TReading> TWindowLink::Read() const
     // move or resize, which may be one the window manager was still building.
     const QWindow *Handle = Window.windowHandle();
     if (Handle == nullptr)
-        return TReading{Window.frameGeometry(), Window.size()};
+        return TReading{Window.frameGeometry(), Window.size(), Window.frameGeometry()};
     const auto Server = ReadServerFrame(*Handle);
     if (!Server)
-        return TReading{Handle->frameGeometry(), Window.size()};
+        return TReading{Handle->frameGeometry(), Window.size(), Handle->frameGeometry()};
     const qreal Ratio = Handle->devicePixelRatio();
-    const QRect Frame =
-        Ratio == 1 ? *Server : QRectF(QPointF(Server->topLeft()) / Ratio, QSizeF(Server->size()) / Ratio).toRect();
-    return TReading{Frame, Window.size()};
+    const auto Logical = [Ratio](const QRect &R) {
+        return Ratio == 1 ? R : QRectF(QPointF(R.topLeft()) / Ratio, QSizeF(R.size()) / Ratio).toRect();
+    };
+    return TReading{Logical(Server->Frame), Window.size(), Logical(Server->Outer)};
 }
 
 void TWindowLink::SendFrameTo(const QPoint &To)

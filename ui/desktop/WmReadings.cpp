@@ -129,7 +129,7 @@ QRect DrawnFrame(const QRect &Own, const std::optional<QRect> &Ancestor, const s
     return Drawn.contains(Extended) ? Extended : Drawn;
 }
 
-std::optional<QRect> ReadServerFrame(const QWindow &Window)
+std::optional<TServerFrame> ReadServerFrame(const QWindow &Window)
 {
     const auto Root = XcbRoot();
     if (!Root || Window.handle() == nullptr)
@@ -172,7 +172,7 @@ std::optional<QRect> ReadServerFrame(const QWindow &Window)
         const auto *E = static_cast<const std::uint32_t *>(xcb_get_property_value(Told.get()));
         Margins = QMargins(static_cast<int>(E[0]), static_cast<int>(E[2]), static_cast<int>(E[1]), static_cast<int>(E[3]));
     }
-    return DrawnFrame(Own, Ancestor, Margins, Promised);
+    return TServerFrame{DrawnFrame(Own, Ancestor, Margins, Promised), Ancestor.value_or(Own)};
 }
 
 bool WindowManagerRuns()

@@ -52,7 +52,13 @@ QRect DrawnFrame(const QRect &Own, const std::optional<QRect> &Ancestor, const s
 
 // The frame as the X server has it now, in device pixels, read with round trips. The
 // toolkit's reading leaves the client's border out.
-std::optional<QRect> ReadServerFrame(const QWindow &Window);
+struct TServerFrame {
+    QRect Frame;
+    // The frame window, invisible borders and all; the window and its border where it is
+    // not reparented.
+    QRect Outer;
+};
+std::optional<TServerFrame> ReadServerFrame(const QWindow &Window);
 
 // Whether a pointer button is down: while it is, a window manager may be moving the window
 // itself, and may refuse or misplace the program's own moves. False off X11.
