@@ -199,7 +199,8 @@ class DesktopsTest(PanelledDesktop):
         # Placed once the window manager has framed it: what a person meets is the settled
         # window, centred, in its own size.
         self.assertTrue(wait_until(lambda: settled(self.app.frame) and self.app.frame_centred(), timeout=30),
-                        "%s: the frame did not settle centred: at %s" % (WM, self.app.frame()))
+                        "%s: the frame did not settle centred: at %s, %d moves sent" % (
+                            WM, self.app.frame(), self.app.configure_requests()))
         self.size = self.app.frame()[2:]
         self.moves = self.app.configure_requests()
 
