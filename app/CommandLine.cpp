@@ -148,24 +148,29 @@ TCommandLine ReadCommandLine(const QStringList &Arguments)
     return {};
 }
 
-void HandleCommandLine(int Argc, char *Argv[])
+std::optional<int> AnswerCommandLine(const QStringList &Arguments, std::FILE *Out, std::FILE *Err)
+{
+    const TCommandLine Line = ReadCommandLine(Arguments);
+    if (Line.Action == TCommandLine::TAction::Run)
+        return std::nullopt;
+    const QByteArray Text = Line.Text.toLocal8Bit();
+    if (Line.Action == TCommandLine::TAction::Fail) {
+        std::fputs(Text.constData(), Err);
+        return EXIT_FAILURE;
+    }
+    // Output that could not be written (a full disc, a closed descriptor) is a failure, said
+    // as the standard tools say it.
+    if (std::fputs(Text.constData(), Out) == EOF || std::fflush(Out) == EOF) {
+        std::fprintf(Err, "%s: write error: %s\n", qPrintable(Name), std::strerror(errno));
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
+}
+
+QStringList ArgumentList(int Argc, const char *const *Argv)
 {
     QStringList Arguments;
     for (int I = 0; I < Argc; ++I)
         Arguments << QString::fromLocal8Bit(Argv[I]);
-    const TCommandLine Line = ReadCommandLine(Arguments);
-    if (Line.Action == TCommandLine::TAction::Run)
-        return;
-    const QByteArray Text = Line.Text.toLocal8Bit();
-    if (Line.Action == TCommandLine::TAction::Fail) {
-        std::fputs(Text.constData(), stderr);
-        std::exit(EXIT_FAILURE);
-    }
-    // Output that could not be written (a full disc, a closed descriptor) is a failure, said
-    // as the standard tools say it.
-    if (std::fputs(Text.constData(), stdout) == EOF || std::fflush(stdout) == EOF) {
-        std::fprintf(stderr, "%s: write error: %s\n", qPrintable(Name), std::strerror(errno));
-        std::_Exit(EXIT_FAILURE);
-    }
-    std::exit(EXIT_SUCCESS);
+    return Arguments;
 }

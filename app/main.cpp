@@ -1,22 +1,43 @@
 #include "Appearance.h"
 #include "CommandLine.h"
 #include "Main.h"
+#include "Refusal.h"
+#include "ScreenChecks.h"
+#include "ScreenWatch.h"
 #include "StartupChecks.h"
+#include "WindowLossWatch.h"
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char *argv[])
 {
-    HandleCommandLine(argc, argv);
-    CheckStartup(argc, argv);
+    if (const auto Status = AnswerCommandLine(ArgumentList(argc, argv), stdout, stderr))
+        return *Status;
+    // Quick exit: the start may refuse inside the toolkit's half-made application object, or
+    // beside it, whose static objects must not be torn down from there.
+    TRefusal StartRefusal(WriteToStandardError, [](int Status) { std::_Exit(Status); });
+    TStartup Startup(argc, argv, StartRefusal);
     QApplication Application(argc, argv);
     // Wayland compositors and task bars find the icon and the entry through this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zelgo.Zelgo"));
-    InstallFontSubstitutes();
+    const TFonts Fonts = TFonts::FromInstalled();
 
-    TFAnim Form;
+    TFAnim Form(Fonts);
     Application.setWindowIcon(Form.windowIcon());
     Form.show();
-    CheckWindowShown(Form);
+    Startup.WindowShown(Form);
+
+    // From here on a refusal ends the event loop, and the program ends as a closed one does.
+    TRefusal RunRefusal(WriteToStandardError, [](int Status) { QCoreApplication::exit(Status); });
+    const TScreenWatch Screens;
+    QObject::connect(&Screens, &TScreenWatch::Changed, [&RunRefusal] {
+        if (const auto Problem = ScreenProblem())
+            RunRefusal.Refuse(*Problem);
+    });
+    const TWindowLossWatch Loss;
+    QObject::connect(&Loss, &TWindowLossWatch::Lost, [&RunRefusal] { RunRefusal.Refuse(WindowDestroyed()); });
     return Application.exec();
 }

@@ -3,7 +3,7 @@
 
 #include "Appearance.h"
 #include "Damage.h"
-#include "FrameShown.h"
+#include "FrameContent.h"
 #include "FrameStates.h"
 #include "Layout.h"
 #include "DiscSprites.h"
@@ -32,21 +32,21 @@ TOverlayInput InputFor(const TFrameState &State, std::uint32_t Now)
 }
 
 // What the window does a tick to learn what its frame shows: lays out the overlays, then reads.
-void Show(const TOverlayInput &In, bool Dot, const QFont &Font, TOverlayPainter &Overlays, TFrameShown &Into)
+void Show(const TOverlayInput &In, bool Dot, const QFont &Font, TOverlayPainter &Overlays, TFrameContent &Into)
 {
     Overlays.Lay(In, Font);
-    FrameShown(In.Size, *In.Chain, In.Target, Dot, Overlays, Into);
+    ReadFrameContent(In.Size, *In.Chain, In.Target, Dot, Overlays, Into);
 }
 
 // In motion: every tick moves the chain and changes most lines.
 void BM_Damage_InMotion(benchmark::State &S)
 {
-    InstallFontSubstitutes();
+    const TFonts Fonts = TFonts::FromInstalled();
     const std::vector<TFrameState> Frames = RecordFrames(250);
-    const QFont Font = PaintBoxFont();
+    const QFont Font = Fonts.PaintBox();
     TOverlayPainter Overlays;
     TDamage Damage;
-    TFrameShown Before, Now;
+    TFrameContent Before, Now;
     Show(InputFor(Frames[0], Frames[0].LastTick), true, Font, Overlays, Before);
     std::size_t I = 1;
     std::int64_t Pixels = 0;
@@ -66,12 +66,12 @@ BENCHMARK(BM_Damage_InMotion);
 // At rest: nothing changes, and the region comes out empty.
 void BM_Damage_AtRest(benchmark::State &S)
 {
-    InstallFontSubstitutes();
+    const TFonts Fonts = TFonts::FromInstalled();
     const std::vector<TFrameState> Frames = RecordFrames(1);
-    const QFont Font = PaintBoxFont();
+    const QFont Font = Fonts.PaintBox();
     TOverlayPainter Overlays;
     TDamage Damage;
-    TFrameShown Before, Now;
+    TFrameContent Before, Now;
     Show(InputFor(Frames[0], Frames[0].LastTick), false, Font, Overlays, Before);
     for (auto _ : S) {
         Show(InputFor(Frames[0], Frames[0].LastTick), false, Font, Overlays, Now);
@@ -85,14 +85,14 @@ BENCHMARK(BM_Damage_AtRest);
 // that region only, or whole.
 void PaintTicks(benchmark::State &S, bool Clipped)
 {
-    InstallFontSubstitutes();
+    const TFonts Fonts = TFonts::FromInstalled();
     const std::vector<TFrameState> Frames = RecordFrames(250);
-    const QFont Font = PaintBoxFont();
+    const QFont Font = Fonts.PaintBox();
     TOverlayPainter Overlays;
-    TDiscSprites Discs;
+    TScenePainter Scenery;
     QImage Image(DesignClientSize, QImage::Format_RGB32);
     TDamage Damage;
-    TFrameShown Before, Now;
+    TFrameContent Before, Now;
     Show(InputFor(Frames[0], Frames[0].LastTick), true, Font, Overlays, Before);
     std::size_t I = 1;
     for (auto _ : S) {
@@ -104,11 +104,11 @@ void PaintTicks(benchmark::State &S, bool Clipped)
         if (Clipped)
             for (const QRect &Box : Boxes) {
                 Canvas.setClipRect(Box);
-                DrawScene(Canvas, Image.size(), F.Chain, F.Target, false, Discs, Box);
+                Scenery.Draw(Canvas, Image.size(), F.Chain, F.Target, false, Box);
                 Overlays.Paint(Canvas, Box);
             }
         else {
-            DrawScene(Canvas, Image.size(), F.Chain, F.Target, false, Discs);
+            Scenery.Draw(Canvas, Image.size(), F.Chain, F.Target, false);
             Overlays.Paint(Canvas);
         }
         std::swap(Before, Now);

@@ -40,8 +40,8 @@ QImage FrameImage(qreal Ratio)
 
 void PaintOurs(benchmark::State &State, bool Overlays, qreal Ratio = 1)
 {
-    InstallFontSubstitutes();
-    TFAnim Form;
+    const TFonts Fonts = TFonts::FromInstalled();
+    TFAnim Form(Fonts);
     Form.Timer1->stop();
     Form.ShowZelgoInfos->setChecked(Overlays);
     Form.ShowMCPInfos->setChecked(Overlays);
@@ -49,7 +49,7 @@ void PaintOurs(benchmark::State &State, bool Overlays, qreal Ratio = 1)
     TScene &Scene = Form.Scene();
     Scene.TickCount = &BenchTicks;
     QImage Image = FrameImage(Ratio);
-    const QFont Font = PaintBoxFont();
+    const QFont Font = Fonts.PaintBox();
     std::size_t I = 0;
     for (auto _ : State) {
         const TFrameState &F = Frames()[I++ % Frames().size()];

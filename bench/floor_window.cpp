@@ -51,7 +51,7 @@ protected:
 // The program's widgets without its drawing: what any window of this make pays.
 class TTree : public QWidget {
 public:
-    TTree()
+    explicit TTree(const TFonts &Fonts)
     {
         setWindowIcon(ZelgoIcon());
         resize(ClientSize);
@@ -63,10 +63,10 @@ public:
         Panel->setGeometry(PanelGeometry);
         auto *Follow = new QCheckBox(QStringLiteral("Follow to cursor"), Panel);
         Follow->setGeometry(FollowCursorGeometry);
-        Follow->setFont(CheckBoxFont());
+        Follow->setFont(Fonts.CheckBox());
         auto *Freeze = new QCheckBox(QStringLiteral("Freeze!"), Panel);
         Freeze->setGeometry(FreezeGeometry);
-        Freeze->setFont(CheckBoxFont());
+        Freeze->setFont(Fonts.CheckBox());
     }
     TWhite *Box = nullptr;
 };
@@ -78,12 +78,12 @@ int main(int argc, char *argv[])
     QApplication Application(argc, argv);
     const QStringList Args = QCoreApplication::arguments();
     const bool Tree = Args.size() > 1;
-    InstallFontSubstitutes();
+    const TFonts Fonts = TFonts::FromInstalled();
 
     TTree *Form = nullptr;
     QWidget *Window = nullptr;
     if (Tree) {
-        Form = new TTree;
+        Form = new TTree(Fonts);
         Window = Form;
         Application.setWindowIcon(Form->windowIcon());
     } else {

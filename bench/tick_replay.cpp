@@ -54,10 +54,10 @@ extern "C" __attribute__((noinline)) void ReplayedTick(TFAnim *Form)
 int main(int argc, char *argv[])
 {
     QApplication Application(argc, argv);
-    InstallFontSubstitutes();
+    const TFonts Fonts = TFonts::FromInstalled();
     const bool Rest = QCoreApplication::arguments().contains(QStringLiteral("--rest"));
 
-    TFAnim Form;
+    TFAnim Form(Fonts);
     Form.Timer1->stop();
     Form.show();
     TScene &Scene = Form.Scene();

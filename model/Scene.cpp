@@ -8,16 +8,17 @@ float RateOf(int I)
 {
     // Widened from the single-precision constants, evaluated in double, rounded to single
     // only at the end: the rates of chasers 3, 4, 7 and 9 depend on exactly this order.
-    const double R = (double{MaxRate} - double{MinRate}) / 10 * (10 - I) + double{MinRate};
+    const double R = (double{MaxRate} - double{MinRate}) / ChaserCount * (ChaserCount - I) + double{MinRate};
     return static_cast<float>(R);
 }
 
 TColor ColorOf(int I)
 {
-    constexpr double LevelStep = 200.0 / 9;
+    // From the head's grey 0 to the tail's 200, in as many steps as there are discs after the head.
+    constexpr double LevelStep = 200.0 / (ChaserCount - 1);
     // nearbyint rounds in the current mode, ties to even by default.
     const auto Level = static_cast<std::int32_t>(std::nearbyint(I * LevelStep));
-    return GrayColor(Level) + 0x1225;
+    return GrayColor(Level) + ChainTint;
 }
 
 TPoint CentreOf(std::int32_t W, std::int32_t H) { return TPoint{W / 2, H / 2}; }

@@ -44,6 +44,10 @@ constexpr bool InsideRect(TPoint P, const TRect &R)
     return R.Left <= P.X && P.X <= R.Right && R.Top <= P.Y && P.Y <= R.Bottom;
 }
 
+// Added to each disc's grey, so that the chain is a warm brown fading toward the tail: 0x25
+// more red and 0x12 more green, no more blue (0x00BBGGRR).
+inline constexpr TColor ChainTint = 0x001225;
+
 constexpr TColor GrayColor(std::int32_t Level)
 {
     const std::int32_t L = Level < 0 ? 0 : (Level > 255 ? 255 : Level);

@@ -7,9 +7,9 @@
 
 namespace {
 
-QString PaintBoxFamily = QStringLiteral("MS Sans Serif");
-QString CheckBoxFamily = QStringLiteral("Verdana");
-QString MenuFamily;  // empty: the platform's own
+// The design's character heights, in pixels.
+constexpr int PaintBoxPixels = 11;
+constexpr int CheckBoxPixels = 9;
 
 // The first of Candidates that is installed, or the first when none is.
 QString FirstInstalled(const QStringList &Installed, const QStringList &Candidates)
@@ -22,7 +22,7 @@ QString FirstInstalled(const QStringList &Installed, const QStringList &Candidat
 
 }  // namespace
 
-void InstallFontSubstitutes()
+TFonts TFonts::FromInstalled()
 {
     // DejaVu stays crisp when drawn without smoothing, which the metric twins of the design
     // fonts do not at these sizes; the condensed cut keeps the lines about as long as the
@@ -30,19 +30,22 @@ void InstallFontSubstitutes()
     // from the installed list, once: a font the font system has to find substitutes for costs
     // a search through all of them at start.
     const QStringList Installed = QFontDatabase::families();
-    PaintBoxFamily = FirstInstalled(Installed, {QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                                                QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
-    CheckBoxFamily = FirstInstalled(Installed, {QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    TFonts Fonts;
+    Fonts.PaintBoxFamily =
+        FirstInstalled(Installed, {QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                                   QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
+    Fonts.CheckBoxFamily = FirstInstalled(Installed, {QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
     // Left to the desktop, the menu takes whatever sans face fontconfig ranks first (Noto, say),
     // out of step with the rest of the window.
     if (Installed.contains(QStringLiteral("DejaVu Sans"), Qt::CaseInsensitive))
-        MenuFamily = QStringLiteral("DejaVu Sans");
+        Fonts.MenuFamily = QStringLiteral("DejaVu Sans");
+    return Fonts;
 }
 
-QFont PaintBoxFont()
+QFont TFonts::PaintBox() const
 {
     QFont Font(PaintBoxFamily);
-    Font.setPixelSize(11);
+    Font.setPixelSize(PaintBoxPixels);
     Font.setBold(true);
     // The overlays are as pixel-exact as the scene under them, and set glyph by glyph, as a
     // bitmap font without kerning pairs sets them.
@@ -51,14 +54,14 @@ QFont PaintBoxFont()
     return Font;
 }
 
-QFont CheckBoxFont()
+QFont TFonts::CheckBox() const
 {
     QFont Font(CheckBoxFamily);
-    Font.setPixelSize(9);
+    Font.setPixelSize(CheckBoxPixels);
     return Font;
 }
 
-QFont MenuFont(QFont Platform)
+QFont TFonts::Menu(QFont Platform) const
 {
     if (!MenuFamily.isEmpty())
         Platform.setFamily(MenuFamily);

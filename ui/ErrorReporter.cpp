@@ -6,15 +6,6 @@
 
 #include <stdexcept>
 
-TErrorReporter &TErrorReporter::Instance()
-{
-    // Owned by the application object, so it goes before the widgets' world does.
-    static QPointer<TErrorReporter> Reporter;
-    if (!Reporter)
-        Reporter = new TErrorReporter(QCoreApplication::instance());
-    return *Reporter;
-}
-
 TErrorReporter::TErrorReporter(QObject *Parent) : QObject(Parent) {}
 
 TErrorReporter::~TErrorReporter() { delete Box.data(); }
@@ -52,6 +43,6 @@ void TErrorReporter::ShowPending()
     Box->show();
     LastShown = Pending;
     RepeatHeld = true;
-    ++Shown;
+    ++Opened;
     emit ReportOpened(Pending);
 }

@@ -2,8 +2,7 @@
 
 #include "Appearance.h"
 #include "CursorQuery.h"
-#include "ErrorReporter.h"
-#include "Format.h"
+#include "DecimalSeparator.h"
 #include "Layout.h"
 #include "PaintBox.h"
 #include "Probe.h"
@@ -19,7 +18,6 @@
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 
-#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -28,14 +26,16 @@ constexpr int TimerInterval = 40;
 
 const char *const RedDotCaption = "Zelgo the red dot!";
 const char *const MouseCaption = "Zelgo the Mouse!";
+const char *const CursorUnreadable = "The cursor position could not be read.";
 
 }  // namespace
 
-TFAnim::TFAnim(QWidget *Parent) : QWidget(Parent), Placement(*this, DesignOuterSize)
+TFAnim::TFAnim(const TFonts &Fonts, QWidget *Parent)
+    : QWidget(Parent), Fonts(Fonts), Placement(*this, DesignOuterSize)
 {
     CreateComponents();
     ConnectHandlers();
-    Guarded([this] { FormCreate(); });
+    Reporter.Guarded([this] { FormCreate(); });
 }
 
 void TFAnim::CreateComponents()
@@ -48,7 +48,7 @@ void TFAnim::CreateComponents()
 
     PBFrame = new TPaintBox(this);
     PBFrame->setObjectName(QStringLiteral("PBFrame"));
-    PBFrame->setFont(PaintBoxFont());
+    PBFrame->setFont(Fonts.PaintBox());
     PBFrame->setGeometry(QRect(QPoint(0, 0), DesignClientSize));
     PBFrame->setContextMenuPolicy(Qt::CustomContextMenu);
     PBFrame->setAccessibleName(QStringLiteral("Animation"));
@@ -67,12 +67,12 @@ void TFAnim::CreateComponents()
     CBxFollowCursor = new QCheckBox(QStringLiteral("Follow to cursor"), Panel1);
     CBxFollowCursor->setObjectName(QStringLiteral("CBxFollowCursor"));
     CBxFollowCursor->setGeometry(FollowCursorGeometry);
-    CBxFollowCursor->setFont(CheckBoxFont());
+    CBxFollowCursor->setFont(Fonts.CheckBox());
 
     CBxFreeze = new QCheckBox(QStringLiteral("Freeze!"), Panel1);
     CBxFreeze->setObjectName(QStringLiteral("CBxFreeze"));
     CBxFreeze->setGeometry(FreezeGeometry);
-    CBxFreeze->setFont(CheckBoxFont());
+    CBxFreeze->setFont(Fonts.CheckBox());
     setTabOrder(CBxFollowCursor, CBxFreeze);
 
     auto AddItem = [this](const char *Name, const QString &Caption) {
@@ -100,9 +100,9 @@ void TFAnim::ConnectHandlers()
     connect(PBFrame, &TPaintBox::Paint, this, &TFAnim::PBFramePaint);
     connect(PBFrame, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &At) { OpenPopupMenu(At); });
-    connect(Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(); }); });
-    connect(CBxFollowCursor, &QCheckBox::toggled, this, [this] { Guarded([this] { CBxFollowCursorClick(); }); });
-    connect(CBxFreeze, &QCheckBox::toggled, this, [this] { Guarded([this] { CBxFreezeClick(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Reporter.Guarded([this] { Timer1Timer(); }); });
+    connect(CBxFollowCursor, &QCheckBox::toggled, this, [this] { Reporter.Guarded([this] { CBxFollowCursorClick(); }); });
+    connect(CBxFreeze, &QCheckBox::toggled, this, [this] { Reporter.Guarded([this] { CBxFreezeClick(); }); });
     Placement.Start();
     Timer1->start();
 }
@@ -122,7 +122,7 @@ void TFAnim::OpenPopupMenu(const QPoint &At)
         // Made on first use: most runs never open it, and a menu is not cheap to start with.
         PopupMenu1 = new QMenu(this);
         PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-        PopupMenu1->setFont(MenuFont(PopupMenu1->font()));
+        PopupMenu1->setFont(Fonts.Menu(PopupMenu1->font()));
         PopupMenu1->addActions({ShowZelgoInfos, ShowMCPInfos, ShowGTCInfos});
     }
     PopupMenu1->popup(PBFrame->mapToGlobal(At));
@@ -148,7 +148,7 @@ TFrameInput TFAnim::FrameInput(std::uint32_t Now) const
 
 void TFAnim::PBFramePaint(QPainter &Canvas)
 {
-    Guarded([&] {
+    Reporter.Guarded([&] {
         Frames.Paint(Canvas, PBFrame->PaintRegion(), [this] { return FrameInput(SceneState.TickCount()); });
     });
     ProbePaintDone();
@@ -158,9 +158,11 @@ void TFAnim::Timer1Timer()
 {
     ProbeTickStart();
     const TRect Surface{0, 0, PBFrame->width(), PBFrame->height()};
-    if (!SceneState.TickScene(CBxFollowCursor->isChecked(), CursorQuery, Surface))
-        throw std::runtime_error("The cursor position could not be read.");
-    TErrorReporter::Recovered();
+    if (!SceneState.TickScene(CBxFollowCursor->isChecked(), CursorQuery, Surface)) {
+        Reporter.Report(QString::fromLatin1(CursorUnreadable));
+        return;
+    }
+    Reporter.Recovered();
     // The performance line reads the counter once a tick, here.
     Frames.Tick(*PBFrame, FrameInput(SceneState.TickCount()));
 }
@@ -188,7 +190,7 @@ void TFAnim::ReadLocale() { Separator = ReadDecimalSeparator(); }
 bool TFAnim::event(QEvent *Event)
 {
     if (Event->type() == QEvent::LocaleChange)
-        Guarded([this] { ReadLocale(); });
+        Reporter.Guarded([this] { ReadLocale(); });
     return QWidget::event(Event);
 }
 
@@ -201,8 +203,7 @@ void TFAnim::changeEvent(QEvent *Event)
 
 void TFAnim::resizeEvent(QResizeEvent *Event)
 {
-    Placement.Resized();
-    if (Placement.HoldingToBounds())
+    if (Placement.Resized())
         return;
     PBFrame->setGeometry(rect());
     PlacePanel();

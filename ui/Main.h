@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Appearance.h"
+#include "ErrorReporter.h"
 #include "FrameRepaint.h"
 #include "Scene.h"
 #include "WindowPlacement.h"
@@ -18,12 +20,12 @@ class QTimer;
 class TPaintBox;
 
 // The one window: the animated paint box, the two check boxes on their panel, the 40 ms
-// timer and the popup menu that switches the overlays.
+// timer and the popup menu that switches the overlays, drawn in the fonts it is handed.
 class TFAnim : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TFAnim(QWidget *Parent = nullptr);
+    explicit TFAnim(const TFonts &Fonts, QWidget *Parent = nullptr);
 
     TPaintBox *PBFrame = nullptr;
     QTimer *Timer1 = nullptr;
@@ -45,12 +47,13 @@ public:
 
     // The seam for tests and benchmarks: the window's own scene; the source of cursor
     // positions for the ticks, where tests put a failing one; the decimal separator in force;
-    // and what the latest tick repainted, the changed region or the whole box when what the
-    // screen showed was not known.
+    // what the latest tick repainted, the changed region or the whole box when what the
+    // screen showed was not known; and where its handlers' failures are reported.
     TScene &Scene() { return SceneState; }
     void SetCursorQuery(TCursorQuery Query);
     const std::string &DecimalSeparator() const { return Separator; }
     const QRegion &LastTickRegion() const { return Frames.LastTickRegion(); }
+    TErrorReporter &ErrorReporter() { return Reporter; }
 
 protected:
     bool event(QEvent *Event) override;
@@ -68,6 +71,8 @@ private:
     void OpenPopupMenu(const QPoint &At);
     TFrameInput FrameInput(std::uint32_t Now) const;
 
+    const TFonts Fonts;
+    TErrorReporter Reporter;
     TScene SceneState;
     TCursorQuery CursorQuery;
     TFrameRepaint Frames;

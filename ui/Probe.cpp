@@ -32,10 +32,9 @@ void ProbePaintDone()
 {
     Emit("paint");
     // For counting what start-up costs: the first frame is flushed before the loop runs this.
-    static bool First = true;
-    if (First && std::getenv("ZELGO_QUIT_AT_FIRST_FRAME") != nullptr)
+    // A paint before the loop has ended asks again, to no effect.
+    if (std::getenv("ZELGO_QUIT_AT_FIRST_FRAME") != nullptr)
         QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
-    First = false;
 }
 
 #endif

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +98,73 @@ TEST(CommandLineHelp, ListsOnlyTheProgramsOwnOptions)
     const std::string Help = Read({"--help"}).Text.toStdString();
     EXPECT_EQ(Help.find("--platform"), std::string::npos) << Help;
     EXPECT_EQ(Help.find("<executable_name>"), std::string::npos) << Help;
+}
+
+// What the program prints on each stream and the status it ends with, for a command line
+// given with the program's name; Out is where its standard output goes, a file of its own
+// when not given.
+struct TAnswer {
+    std::optional<int> Status;
+    std::string Out, Err;
+};
+
+struct TFileClose {
+    void operator()(std::FILE *File) const { std::fclose(File); }
+};
+using TFile = std::unique_ptr<std::FILE, TFileClose>;
+
+std::string Contents(std::FILE *File)
+{
+    std::string Text;
+    std::rewind(File);
+    for (int C = std::fgetc(File); C != EOF; C = std::fgetc(File))
+        Text += static_cast<char>(C);
+    return Text;
+}
+
+TAnswer Answer(const std::vector<const char *> &Arguments, std::FILE *Out = nullptr)
+{
+    QStringList List{QStringLiteral("zelgo")};
+    for (const char *Argument : Arguments)
+        List << QString::fromUtf8(Argument);
+    const TFile OwnOut(Out == nullptr ? std::tmpfile() : nullptr);
+    const TFile Err(std::tmpfile());
+    const auto Status = AnswerCommandLine(List, Out == nullptr ? OwnOut.get() : Out, Err.get());
+    return {Status, Out == nullptr ? Contents(OwnOut.get()) : "", Contents(Err.get())};
+}
+
+TEST(CommandLineAnswer, EndsWithTheStatusOfWhatItPrinted)
+{
+    const TAnswer Run = Answer({"-platform", "xcb"});
+    EXPECT_EQ(Run.Status, std::nullopt);
+    EXPECT_EQ(Run.Out + Run.Err, "") << "the window runs, nothing said";
+    const TAnswer Version = Answer({"--version"});
+    EXPECT_EQ(Version.Status, EXIT_SUCCESS);
+    EXPECT_EQ(Version.Out, VersionText);
+    EXPECT_EQ(Version.Err, "");
+    const TAnswer Help = Answer({"-h"});
+    EXPECT_EQ(Help.Status, EXIT_SUCCESS);
+    EXPECT_EQ(Help.Out, Read({"-h"}).Text.toStdString());
+    const TAnswer Unknown = Answer({"--bogus"});
+    EXPECT_EQ(Unknown.Status, EXIT_FAILURE);
+    EXPECT_EQ(Unknown.Out, "");
+    EXPECT_EQ(Unknown.Err, "zelgo: Unknown option '--bogus'." TRY);
+}
+
+// An output that takes nothing: a full disc, or a stream that is not open for writing.
+TEST(CommandLineAnswer, HelpOrVersionThatCannotBeWrittenFails)
+{
+    const struct {
+        const char *Path, *Mode, *Reason;
+    } Outputs[] = {{"/dev/full", "w", "No space left on device"}, {"/dev/null", "r", "Bad file descriptor"}};
+    for (const auto &Output : Outputs)
+        for (const char *Argument : {"--help", "--version"}) {
+            const TFile Sink(std::fopen(Output.Path, Output.Mode));
+            ASSERT_NE(Sink, nullptr) << Output.Path;
+            const TAnswer Failed = Answer({Argument}, Sink.get());
+            EXPECT_EQ(Failed.Status, EXIT_FAILURE) << Output.Path << " " << Argument;
+            EXPECT_EQ(Failed.Err, std::string("zelgo: write error: ") + Output.Reason + "\n") << Argument;
+        }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "Main.h"
 #include "PaintBox.h"
 #include "Scene.h"
+#include "TestFonts.h"
 #include "TickCount.h"
 
 #include <QAction>
@@ -12,11 +13,13 @@
 
 #include <cstdint>
 
-// What the tests read of the error reporter: the open report and how many were shown and dropped.
+// What the tests read of a window's error reporter: the open report and how many were opened
+// and dropped.
 struct TErrorReporterSeam {
-    static QMessageBox *OpenReport() { return TErrorReporter::Instance().Box; }
-    static int Shown() { return TErrorReporter::Instance().Shown; }
-    static int Dropped() { return TErrorReporter::Instance().Dropped; }
+    TErrorReporter &Reporter;
+    QMessageBox *OpenReport() const { return Reporter.Box; }
+    int Opened() const { return Reporter.Opened; }
+    int Dropped() const { return Reporter.Dropped; }
 };
 
 // A tick counter the test sets, read by the windows it is handed to.

@@ -1,3 +1,4 @@
+#include "DecimalSeparator.h"
 #include "Format.h"
 #include "OverlayText.h"
 

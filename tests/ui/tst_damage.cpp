@@ -4,7 +4,7 @@
 #include "BoxMerge.h"
 #include "Damage.h"
 #include "DiscSprites.h"
-#include "FrameShown.h"
+#include "FrameContent.h"
 #include "Layout.h"
 #include "ScenePainter.h"
 #include "Random.h"
@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -72,7 +73,7 @@ TFrameScene SpreadScene()
     for (int K = 0; K < ChaserCount; ++K) {
         S.Chain[K].X = 30 + 52 * K;
         S.Chain[K].Y = 40 + (K % 2 == 0 ? 30 * K : 380 - 30 * K);
-        S.Chain[K].Color = GrayColor(20 * K) + 0x1225;
+        S.Chain[K].Color = GrayColor(20 * K) + ChainTint;
     }
     return S;
 }
@@ -100,9 +101,9 @@ const struct {
 };
 
 // An overlay line of three glyphs that fill Box, as the damage sees it.
-TLineShown LineAt(const QRect &Box, std::vector<quint32> Glyphs, std::uint64_t Revision)
+TLineContent LineAt(const QRect &Box, std::vector<quint32> Glyphs, std::uint64_t Revision)
 {
-    TLineShown Line;
+    TLineContent Line;
     Line.Colour = qRgb(0, 0, 255);
     Line.Box = Box;
     Line.Glyphs = std::move(Glyphs);
@@ -121,16 +122,11 @@ class TestDamage : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        InstallFontSubstitutes();
-    }
-
     void init()
     {
         ScriptClock::Step = 0;
-        Whole = std::make_unique<TFAnim>();
-        Damaged = std::make_unique<TFAnim>();
+        Whole = std::make_unique<TFAnim>(TestFonts());
+        Damaged = std::make_unique<TFAnim>(TestFonts());
         Damaged->Scene().Random.RandSeed(12);
         for (TFAnim *Form : {Whole.get(), Damaged.get()}) {
             Form->Scene().TickCount = &ScriptClock::Read;
@@ -234,11 +230,11 @@ private slots:
         QFETCH(int, Change);
         QFETCH(qreal, Ratio);
         const QSize Size = DesignClientSize;
-        const QFont Font = PaintBoxFont();
+        const QFont Font = TestFonts().PaintBox();
         TOverlayPainter Overlays;
-        TDiscSprites Discs;
+        TScenePainter Scenery;
         TDamage Damage;
-        auto Paint = [&](const TFrameScene &S, TFrameShown &Shown) {
+        auto Paint = [&](const TFrameScene &S, TFrameContent &Content) {
             TOverlayInput In;
             In.Size = Size;
             In.Target = S.Target;
@@ -246,17 +242,17 @@ private slots:
             In.Interval = 40;
             In.Now = S.Now;
             Overlays.Lay(In, Font);
-            FrameShown(Size, S.Chain, S.Target, S.Dot, Overlays, Shown);
+            ReadFrameContent(Size, S.Chain, S.Target, S.Dot, Overlays, Content);
             QImage Frame(QSize(qCeil(Size.width() * Ratio), qCeil(Size.height() * Ratio)), QImage::Format_RGB32);
             Frame.setDevicePixelRatio(Ratio);
             QPainter Canvas(&Frame);
             Canvas.setFont(Font);
-            DrawScene(Canvas, Size, S.Chain, S.Target, !S.Dot, Discs);
+            Scenery.Draw(Canvas, Size, S.Chain, S.Target, !S.Dot);
             Overlays.Paint(Canvas);
             return Frame;
         };
         TFrameScene Scene = SpreadScene();
-        TFrameShown Before, Now;
+        TFrameContent Before, Now;
         const QImage First = Paint(Scene, Before);
         FrameChanges[Change].Change(Scene);
         const QImage Second = Paint(Scene, Now);
@@ -305,7 +301,7 @@ private slots:
         QFETCH(QList<QRect>, BoxesBefore);
         QFETCH(QList<QRect>, BoxesNow);
         QFETCH(bool, SameGlyphs);
-        TFrameShown Before, Now;
+        TFrameContent Before, Now;
         Before.Size = Now.Size = Size;
         const std::array<TChaser, ChaserCount> Chain = SpreadScene().Chain;
         Before.Chain = Now.Chain = Chain;
@@ -405,7 +401,9 @@ private slots:
         QFETCH(QList<QRect>, Boxes);
         QFETCH(int, Expected);
         TBoxMerge Merge;
-        Merge.Start();
+        // A clip that cuts no box.
+        constexpr std::int32_t Far = std::numeric_limits<std::int32_t>::max();
+        Merge.Start(TRect{-Far, -Far, Far, Far});
         for (const QRect &Box : Boxes)
             Merge.Add(Box);
         const std::vector<QRect> Merged = Merge.Merged(MaxDamageRects);

@@ -17,12 +17,11 @@ class TestHighDpi : public QObject {
 private slots:
     void initTestCase()
     {
-        InstallFontSubstitutes();
         QCOMPARE(qgetenv("QT_SCALE_FACTOR"), QByteArray("2"));
     }
     void init()
     {
-        Form = std::make_unique<TFAnim>();
+        Form = std::make_unique<TFAnim>(TestFonts());
         Form->Timer1->stop();
         Form->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
@@ -47,7 +46,7 @@ private slots:
         Form->Scene().LastTick = 1000;
         FakeClock::Now = 1001;
         const QImage Frame = Form->PBFrame->grab().toImage();
-        const QFont Font = PaintBoxFont();
+        const QFont Font = TestFonts().PaintBox();
         const int W = 556, H = 467;
         const QString Mcp = QStringLiteral("MCP: 278 x 233");
         expectText(Frame, Mcp, Rgb(0, 0, 255), W - QFontMetrics(Font).horizontalAdvance(Mcp) - 8, H - 22);
@@ -63,11 +62,11 @@ private:
         Alone.setDevicePixelRatio(2);
         Alone.fill(Qt::white);
         QPainter Canvas(&Alone);
-        Canvas.setFont(PaintBoxFont());
+        Canvas.setFont(TestFonts().PaintBox());
         Canvas.setPen(QColor::fromRgb(Colour));
-        Canvas.drawText(X, Y + QFontMetrics(PaintBoxFont()).ascent(), Text);
+        Canvas.drawText(X, Y + QFontMetrics(TestFonts().PaintBox()).ascent(), Text);
         Canvas.end();
-        const QRect Line(0, 2 * Y, Frame.width(), 2 * QFontMetrics(PaintBoxFont()).height());
+        const QRect Line(0, 2 * Y, Frame.width(), 2 * QFontMetrics(TestFonts().PaintBox()).height());
         for (int Row = Line.top(); Row <= Line.bottom(); ++Row)
             for (int Col = 0; Col < Frame.width(); ++Col)
                 if ((At(Frame, Col, Row) == Colour) != (At(Alone, Col, Row) == Colour))

@@ -17,6 +17,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -44,14 +46,14 @@ QImage Reference(QSize Size, const QString &Text, QRgb Colour, int X, int Y)
     QImage Image(Size, QImage::Format_RGB32);
     Image.fill(Qt::white);
     QPainter Canvas(&Image);
-    const QFont Font = PaintBoxFont();
+    const QFont Font = TestFonts().PaintBox();
     Canvas.setFont(Font);
     Canvas.setPen(QColor::fromRgb(Colour));
     Canvas.drawText(X, Y + QFontMetrics(Font).ascent(), Text);
     return Image;
 }
 
-int LineHeight() { return QFontMetrics(PaintBoxFont()).height(); }
+int LineHeight() { return QFontMetrics(TestFonts().PaintBox()).height(); }
 
 // Device pixels a pixel: whole, and the fractional ratios that screens are commonly scaled by.
 constexpr qreal Ratios[] = {1, 1.25, 1.5, 1.75, 2};
@@ -62,11 +64,10 @@ class TestOverlays : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InstallFontSubstitutes(); }
     void init()
     {
         FakeClock::Now = 5000;
-        Form = std::make_unique<TFAnim>();
+        Form = std::make_unique<TFAnim>(TestFonts());
         FakeClock::Drive(*Form);
         Form->Timer1->stop();
     }
@@ -144,7 +145,7 @@ private slots:
         const QRect Ink = BoundsOf(Frame, Blue, QRect(0, 400 - 22, Width, LineHeight()));
         QVERIFY(!Ink.isNull());
         // The text's advance ends at W - 8; its ink stops short of that by the last glyph's bearing.
-        const int Bearing = QFontMetrics(PaintBoxFont()).rightBearing(QChar('3'));
+        const int Bearing = QFontMetrics(TestFonts().PaintBox()).rightBearing(QChar('3'));
         QVERIFY2(qAbs(Width - 8 - Bearing - (Ink.right() + 1)) <= 1, qPrintable(QString::number(Ink.right())));
         QVERIFY(Ink.right() < Width - 8);
         expectText(Frame, QStringLiteral("MCP: 278 x 233"), Blue, mcpLeft(Frame, "MCP: 278 x 233"), 400 - 22);
@@ -175,8 +176,8 @@ private slots:
         if (!Zelgo && !Mcp && !Gtc) {
             QImage Scene(Frame.size(), QImage::Format_RGB32);
             QPainter Canvas(&Scene);
-            TDiscSprites Discs;
-            DrawScene(Canvas, Scene.size(), Form->Scene().Chasers, Form->Scene().MCP, false, Discs);
+            TScenePainter Scenery;
+            Scenery.Draw(Canvas, Scene.size(), Form->Scene().Chasers, Form->Scene().MCP, false);
             Canvas.end();
             QCOMPARE(Frame, Scene);
         }
@@ -210,7 +211,7 @@ private slots:
     void startInACommaLocaleShowsTheCommaFromTheFirstFrame()
     {
         qputenv("LC_NUMERIC", "de_DE.UTF-8");
-        Form = std::make_unique<TFAnim>();
+        Form = std::make_unique<TFAnim>(TestFonts());
         FakeClock::Drive(*Form);
         qunsetenv("LC_NUMERIC");
         Form->Scene().LastTick = 1000;
@@ -260,11 +261,11 @@ private slots:
         QImage Want(Device, QImage::Format_RGB32);
         Want.setDevicePixelRatio(Ratio);
         QPainter Direct(&Want);
-        TDiscSprites Discs;
+        TScenePainter Scenery;
         const TPoint MCP = Form->Scene().MCP;
         const auto &Chasers = Form->Scene().Chasers;
-        DrawScene(Direct, Size, Chasers, MCP, OnItsWay, Discs);
-        const QFont Font = PaintBoxFont();
+        Scenery.Draw(Direct, Size, Chasers, MCP, OnItsWay);
+        const QFont Font = TestFonts().PaintBox();
         Direct.setFont(Font);
         const int Ascent = QFontMetrics(Font).ascent();
         const auto Text = [&](const std::string &Line, QRgb Colour, int X, int Y) {
@@ -318,17 +319,23 @@ private slots:
         Frame.setDevicePixelRatio(Ratio);
         Frame.fill(Qt::white);
         QPainter Canvas(&Frame);
-        Canvas.setFont(PaintBoxFont());
+        Canvas.setFont(TestFonts().PaintBox());
         TOverlayPainter Overlays;
         Overlays.Lay(In, Canvas.font());
         Overlays.Paint(Canvas);
         Canvas.end();
-        QCOMPARE(Overlays.Shown().size(), std::size_t{ChaserCount + 2});
+        QCOMPARE(Overlays.Visible().size(), std::size_t{ChaserCount + 2});
+        // The lines' texts in drawing order.
+        std::vector<std::string> Texts{MCPText(In.Target)};
+        for (int I = 0; I < ChaserCount; ++I)
+            Texts.push_back(ChaserText(I, std::int64_t{In.Target.X} - Chain[I].X, std::int64_t{In.Target.Y} - Chain[I].Y));
+        Texts.push_back(PerformanceText(MeasurePerformance(In.Now, In.LastTick, In.Interval), ChaserCount,
+                                        In.DecimalSeparator));
         QRegion Boxes;
-        for (const TTextLine *Line : Overlays.Shown()) {
-            const QRect Box = Overlays.BoxOf(*Line);
+        for (std::size_t I = 0; I < Texts.size(); ++I) {
+            const QRect Box = Overlays.BoxOf(*Overlays.Visible()[I]);
             QCOMPARE(Box.height(), LineHeight());
-            QCOMPARE(Box.width(), QFontMetrics(PaintBoxFont()).horizontalAdvance(QString::fromStdString(Line->Text())));
+            QCOMPARE(Box.width(), QFontMetrics(TestFonts().PaintBox()).horizontalAdvance(QString::fromStdString(Texts[I])));
             Boxes += QRectF(QPointF(Box.topLeft()) * Ratio, QSizeF(Box.size()) * Ratio).toAlignedRect();
         }
         for (int Y = 0; Y < Device.height(); ++Y)
@@ -372,7 +379,7 @@ private slots:
             QImage Frame(In.Size, QImage::Format_RGB32);
             Frame.fill(Qt::white);
             QPainter Canvas(&Frame);
-            Canvas.setFont(PaintBoxFont());
+            Canvas.setFont(TestFonts().PaintBox());
             Overlays.Lay(In, Canvas.font());
         Overlays.Paint(Canvas);
             Canvas.end();
@@ -384,14 +391,14 @@ private slots:
                                                                      ChaserCount, P.Separator)),
                        Grey, 5, 5);
             const QString Mcp = QString::fromStdString(MCPText(In.Target));
-            expectText(Frame, Mcp, Blue, In.Size.width() - QFontMetrics(PaintBoxFont()).horizontalAdvance(Mcp) - 8, H - 22);
+            expectText(Frame, Mcp, Blue, In.Size.width() - QFontMetrics(TestFonts().PaintBox()).horizontalAdvance(Mcp) - 8, H - 22);
         }
     }
 
 private:
     int mcpLeft(const QImage &Frame, const char *Text) const
     {
-        return Frame.width() - QFontMetrics(PaintBoxFont()).horizontalAdvance(QString::fromLatin1(Text)) - 8;
+        return Frame.width() - QFontMetrics(TestFonts().PaintBox()).horizontalAdvance(QString::fromLatin1(Text)) - 8;
     }
 
     // The frame's pixels of Colour on the text's line match the text drawn alone there.

@@ -76,10 +76,9 @@ class TestScenePainter : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InstallFontSubstitutes(); }
     void init()
     {
-        Form = std::make_unique<TFAnim>();
+        Form = std::make_unique<TFAnim>(TestFonts());
         Form->Timer1->stop();
         ShowOverlays(*Form, false, false, false);
     }

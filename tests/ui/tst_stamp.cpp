@@ -1,13 +1,13 @@
-#include "Appearance.h"
 #include "Damage.h"
 #include "DiscSprites.h"
-#include "FrameShown.h"
+#include "FrameContent.h"
 #include "GlyphMasks.h"
 #include "OverlayPainter.h"
 #include "RasterStamp.h"
 #include "Random.h"
 #include "Scene.h"
 #include "ScenePainter.h"
+#include "TestFonts.h"
 
 #include <QGlyphRun>
 #include <QPainter>
@@ -80,21 +80,31 @@ TOverlayInput InputAt(int Tick)
     return In;
 }
 
+// Writes one glyph through the masks; false when QPainter has to draw it.
+bool StampOne(TGlyphMasks &Masks, const TRasterStamp &Raster, QPainter::RenderHints Hints, quint32 Glyph,
+              QPointF Position, quint32 Pixel)
+{
+    QList<quint32> LeftGlyphs;
+    QList<QPointF> LeftPens;
+    Masks.StampRun(Raster, Hints, &Glyph, &Position, 1, QPointF(0, 0), Pixel, LeftGlyphs, LeftPens);
+    return LeftGlyphs.isEmpty();
+}
+
 // A frame painted into an image as the window paints its paint box: whole, or box by box,
 // each a clip of its own.
-void PaintFrame(QImage &Frame, const QFont &Font, const std::vector<QRect> *Boxes, bool Dot, TDiscSprites &Discs,
+void PaintFrame(QImage &Frame, const QFont &Font, const std::vector<QRect> *Boxes, bool Dot, TScenePainter &Scenery,
                 const TOverlayPainter &Overlays)
 {
     QPainter Canvas(&Frame);
     Canvas.setFont(Font);
     if (Boxes == nullptr) {
-        DrawScene(Canvas, Size, Scene.Chasers, Scene.MCP, !Dot, Discs);
+        Scenery.Draw(Canvas, Size, Scene.Chasers, Scene.MCP, !Dot);
         Overlays.Paint(Canvas);
         return;
     }
     for (const QRect &Box : *Boxes) {
         Canvas.setClipRect(Box);
-        DrawScene(Canvas, Size, Scene.Chasers, Scene.MCP, !Dot, Discs, Box);
+        Scenery.Draw(Canvas, Size, Scene.Chasers, Scene.MCP, !Dot, Box);
         Overlays.Paint(Canvas, Box);
     }
 }
@@ -115,7 +125,6 @@ class TestStamp : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InstallFontSubstitutes(); }
     void init() { Scene = TScene{}; }
 
     void ratios_data()
@@ -132,7 +141,7 @@ private slots:
     {
         QFETCH(qreal, Ratio);
         constexpr int Ticks = 1000;
-        const QFont Font = PaintBoxFont();
+        const QFont Font = TestFonts().PaintBox();
         QImage Stamped = FrameImage(Ratio, QImage::Format_RGB32);
         // QPainter draws everything itself into a format the stamps leave alone.
         QImage Drawn = FrameImage(Ratio, QImage::Format_ARGB32);
@@ -141,10 +150,10 @@ private slots:
         Scene.Random.RandSeed(25);
         Scene.SetUpScene(Size.width(), Size.height());
         TOverlayPainter Overlays;
-        TDiscSprites Discs;
+        TScenePainter Scenery;
         TDamage Damage;
-        std::optional<TFrameShown> Shown;
-        TFrameShown Next;
+        std::optional<TFrameContent> Content;
+        TFrameContent Next;
         int Boxed = 0;
         for (int Tick = 0; Tick < Ticks; ++Tick) {
             // Red-dot mode in every fourth stretch of ticks, the chain chasing the jumping dot.
@@ -152,16 +161,16 @@ private slots:
             const TPoint Cursor = CursorAt(Tick);
             QVERIFY(Scene.TickScene(!Dot, [Cursor] { return std::optional<TPoint>(Cursor); }, TRect{0, 0, Size.width(), Size.height()}));
             Overlays.Lay(InputAt(Tick), Font);
-            FrameShown(Size, Scene.Chasers, Scene.MCP, Dot, Overlays, Next);
+            ReadFrameContent(Size, Scene.Chasers, Scene.MCP, Dot, Overlays, Next);
             const std::vector<QRect> *Boxes = nullptr;
-            if (Shown) {
-                Boxes = &Damage.Between(*Shown, Next);
-                std::swap(*Shown, Next);
+            if (Content) {
+                Boxes = &Damage.Between(*Content, Next);
+                std::swap(*Content, Next);
                 Boxed += !Boxes->empty();
             } else
-                Shown = Next;
-            PaintFrame(Stamped, Font, Boxes, Dot, Discs, Overlays);
-            PaintFrame(Drawn, Font, Boxes, Dot, Discs, Overlays);
+                Content = Next;
+            PaintFrame(Stamped, Font, Boxes, Dot, Scenery, Overlays);
+            PaintFrame(Drawn, Font, Boxes, Dot, Scenery, Overlays);
             const QString Difference = FirstDifference(Stamped, Drawn);
             if (!Difference.isEmpty())
                 QFAIL(qPrintable(QStringLiteral("tick %1: %2").arg(Tick).arg(Difference)));
@@ -175,19 +184,19 @@ private slots:
     void boxesCutWhereQPainterCuts()
     {
         QFETCH(qreal, Ratio);
-        const QFont Font = PaintBoxFont();
+        const QFont Font = TestFonts().PaintBox();
         QImage Stamped = FrameImage(Ratio, QImage::Format_RGB32);
         QImage Drawn = FrameImage(Ratio, QImage::Format_ARGB32);
         Scene.Random.RandSeed(3);
         Scene.SetUpScene(Size.width(), Size.height());
         TOverlayPainter Overlays;
-        TDiscSprites Discs;
-        TFrameShown Shown;
+        TScenePainter Scenery;
+        TFrameContent Content;
         for (int Tick = 0; Tick < 300; ++Tick) {
             const TPoint Cursor = CursorAt(Tick);
             QVERIFY(Scene.TickScene(true, [Cursor] { return std::optional<TPoint>(Cursor); }, TRect{0, 0, Size.width(), Size.height()}));
             Overlays.Lay(InputAt(Tick), Font);
-            FrameShown(Size, Scene.Chasers, Scene.MCP, false, Overlays, Shown);
+            ReadFrameContent(Size, Scene.Chasers, Scene.MCP, false, Overlays, Content);
             if (Tick % 10 == 0) {
                 // Whole in white first, so that what a box leaves out shows.
                 Stamped.fill(Qt::white);
@@ -196,8 +205,8 @@ private slots:
             // A box about the head, its edges at every offset from the discs and lines.
             const QRect Box(Scene.Chasers[0].X - 30 + Tick % 17, Scene.Chasers[0].Y - 25 + Tick % 13, 23 + Tick % 29, 19 + Tick % 31);
             const std::vector<QRect> Boxes{Box, QRect(0, Size.height() - 160 + Tick % 150, 40 + Tick % 90, 9)};
-            PaintFrame(Stamped, Font, &Boxes, false, Discs, Overlays);
-            PaintFrame(Drawn, Font, &Boxes, false, Discs, Overlays);
+            PaintFrame(Stamped, Font, &Boxes, false, Scenery, Overlays);
+            PaintFrame(Drawn, Font, &Boxes, false, Scenery, Overlays);
             const QString Difference = FirstDifference(Stamped, Drawn);
             if (!Difference.isEmpty())
                 QFAIL(qPrintable(QStringLiteral("tick %1, box %2,%3 %4x%5: %6")
@@ -222,7 +231,7 @@ private slots:
     void glyphMaskStampsWhatQPainterDraws()
     {
         QFETCH(qreal, Ratio);
-        const QRawFont Font = QRawFont::fromFont(PaintBoxFont());
+        const QRawFont Font = QRawFont::fromFont(TestFonts().PaintBox());
         const QList<quint32> Glyphs = Font.glyphIndexesForString(QStringLiteral("Ag0x|"));
         TGlyphMasks Masks;
         Masks.Reset(Font);
@@ -245,7 +254,7 @@ private slots:
                 QPainter Canvas(&Stamped);
                 const auto Raster = TRasterStamp::Of(Canvas, QRect());
                 QVERIFY(Raster.has_value());
-                QVERIFY(Masks.Stamp(*Raster, Canvas.renderHints(), Glyph, At, QColor(Qt::blue).rgba()));
+                QVERIFY(StampOne(Masks, *Raster, Canvas.renderHints(), Glyph, At, QColor(Qt::blue).rgba()));
                 Canvas.end();
                 const QString Difference = FirstDifference(Stamped, Drawn);
                 if (!Difference.isEmpty())
@@ -269,20 +278,20 @@ private slots:
     {
         QFETCH(qreal, Ratio);
         QFETCH(int, Case);
-        QFont Font = PaintBoxFont();
+        QFont Font = TestFonts().PaintBox();
         if (Case == 1)
             Font.setStyleStrategy(QFont::PreferAntialias);
         Scene.Random.RandSeed(7);
         Scene.SetUpScene(Size.width(), Size.height());
         TOverlayPainter Overlays;
-        TDiscSprites Discs;
-        TFrameShown Shown;
+        TScenePainter Scenery;
+        TFrameContent Content;
         for (int Tick = 0; Tick < 60; ++Tick) {
             const TPoint Cursor = CursorAt(Tick * 4 + 100);
             QVERIFY(Scene.TickScene(true, [Cursor] { return std::optional<TPoint>(Cursor); }, TRect{0, 0, Size.width(), Size.height()}));
         }
         Overlays.Lay(InputAt(1), Font);
-        FrameShown(Size, Scene.Chasers, Scene.MCP, false, Overlays, Shown);
+        ReadFrameContent(Size, Scene.Chasers, Scene.MCP, false, Overlays, Content);
         // The discs and lines lie in both boxes and across the gap between them.
         const QRegion TwoBoxes = QRegion(0, 0, Size.width(), 200) + QRegion(0, 260, Size.width(), Size.height() - 260);
         const QImage Drawn = [&] {
@@ -291,7 +300,7 @@ private slots:
             Canvas.setFont(Font);
             if (Case == 2)
                 Canvas.setClipRegion(TwoBoxes);
-            DrawScene(Canvas, Size, Scene.Chasers, Scene.MCP, true, Discs);
+            Scenery.Draw(Canvas, Size, Scene.Chasers, Scene.MCP, true);
             Overlays.Paint(Canvas);
             return Frame;
         }();
@@ -305,7 +314,7 @@ private slots:
             QPainter Canvas(&Frame);
             QVERIFY(!TRasterStamp::Of(Canvas, QRect()));
             Canvas.setFont(Font);
-            DrawScene(Canvas, Size, Scene.Chasers, Scene.MCP, true, Discs);
+            Scenery.Draw(Canvas, Size, Scene.Chasers, Scene.MCP, true);
             Overlays.Paint(Canvas);
         } else {
             QPainter Canvas(&Frame);
@@ -316,14 +325,15 @@ private slots:
                 Masks.Reset(Smoothed);
                 const auto Raster = TRasterStamp::Of(Canvas, QRect());
                 QVERIFY(Raster.has_value());
-                QVERIFY(!Masks.Stamp(*Raster, Canvas.renderHints(), Smoothed.glyphIndexesForString(QStringLiteral("A")).value(0),
-                                     QPointF(20, 20), QColor(Qt::blue).rgba()));
+                QVERIFY(!StampOne(Masks, *Raster, Canvas.renderHints(),
+                                  Smoothed.glyphIndexesForString(QStringLiteral("A")).value(0), QPointF(20, 20),
+                                  QColor(Qt::blue).rgba()));
             }
             if (Case == 2) {
                 Canvas.setClipRegion(TwoBoxes);
                 QVERIFY(!TRasterStamp::Of(Canvas, QRect(0, 0, Size.width(), 200)));
             }
-            DrawScene(Canvas, Size, Scene.Chasers, Scene.MCP, true, Discs);
+            Scenery.Draw(Canvas, Size, Scene.Chasers, Scene.MCP, true);
             Overlays.Paint(Canvas);
         }
         QCOMPARE(FirstDifference(Frame.convertToFormat(QImage::Format_RGB32), Drawn), QString());

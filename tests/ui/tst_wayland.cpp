@@ -20,12 +20,11 @@ private slots:
     {
         QVERIFY2(QGuiApplication::platformName().startsWith(QLatin1String("wayland")),
                  qPrintable(QGuiApplication::platformName()));
-        InstallFontSubstitutes();
     }
 
     void cursorModeWithNoPointerOverTheWindowGoesToTheCentre()
     {
-        TFAnim Form;
+        TFAnim Form(TestFonts());
         Form.Timer1->stop();
         Form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&Form));

@@ -50,13 +50,12 @@ class TestWindow : public QObject {
 private slots:
     void initTestCase()
     {
-        InstallFontSubstitutes();
         DefaultTitle = QApplication::applicationDisplayName();
     }
     void init()
     {
         TitleBefore = QApplication::applicationDisplayName();
-        Form = std::make_unique<TFAnim>();
+        Form = std::make_unique<TFAnim>(TestFonts());
         Paints = 0;
         connect(Form->PBFrame, &TPaintBox::Paint, this, [this] { ++Paints; });
     }
@@ -202,20 +201,20 @@ private slots:
         Form->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
         Form->Timer1->stop();
-        const int ShownBefore = TErrorReporterSeam::Shown();
+        const int OpenedBefore = Reports().Opened();
         Paints = 0;
 
         Form->SetCursorQuery([] { return std::optional<TPoint>(); });
         Form->CBxFollowCursor->setChecked(true);
         const auto Before = Form->Scene().Chasers;
         for (int I = 0; I < 5; ++I) {
-            Guarded([&] { Form->Timer1Timer(); });
+            Form->Timer1Timer();
             QTest::qWait(0);
         }
         QCOMPARE(Paints, 0);
         QCOMPARE(Form->Scene().Chasers, Before);
-        QCOMPARE(TErrorReporterSeam::Shown(), ShownBefore + 1);
-        QMessageBox *Box = TErrorReporterSeam::OpenReport();
+        QCOMPARE(Reports().Opened(), OpenedBefore + 1);
+        QMessageBox *Box = Reports().OpenReport();
         QVERIFY(Box != nullptr);
         QVERIFY(Box->isVisible());
         QCOMPARE(Box->icon(), QMessageBox::Critical);
@@ -226,19 +225,19 @@ private slots:
         // The timer keeps running under the open report and further failures are not stacked.
         Form->Timer1->start();
         QTest::qWait(130);
-        QCOMPARE(TErrorReporterSeam::Shown(), ShownBefore + 1);
+        QCOMPARE(Reports().Opened(), OpenedBefore + 1);
         QVERIFY(Form->isVisible());
 
         Form->SetCursorQuery([] { return std::optional<TPoint>(TPoint{10, 10}); });
         QTest::mouseClick(Box->button(QMessageBox::Ok), Qt::LeftButton);
-        QTRY_VERIFY(TErrorReporterSeam::OpenReport() == nullptr);
+        QTRY_VERIFY(Reports().OpenReport() == nullptr);
         QTRY_VERIFY(Form->Scene().Chasers[0].IsAt(10, 10));
         QVERIFY(Paints > 0);
     }
 
     void queryFailingForARunOfTicksThenRecovering()
     {
-        const int ShownBefore = TErrorReporterSeam::Shown();
+        const int OpenedBefore = Reports().Opened();
         constexpr int FailingTicks = 10;
         int Calls = 0;
         std::vector<std::pair<std::array<TChaser, ChaserCount>, TPoint>> SeenWhileFailing;
@@ -259,11 +258,11 @@ private slots:
             QCOMPARE(Seen.second, SeenWhileFailing.front().second);
         }
         QTRY_VERIFY(Form->Scene().Chasers[0].IsAt(100, 100));
-        QCOMPARE(TErrorReporterSeam::Shown(), ShownBefore + 1);
-        QVERIFY(TErrorReporterSeam::OpenReport() != nullptr);
-        QVERIFY(TErrorReporterSeam::Dropped() > 0);
-        TErrorReporterSeam::OpenReport()->close();
-        QTRY_VERIFY(TErrorReporterSeam::OpenReport() == nullptr);
+        QCOMPARE(Reports().Opened(), OpenedBefore + 1);
+        QVERIFY(Reports().OpenReport() != nullptr);
+        QVERIFY(Reports().Dropped() > 0);
+        Reports().OpenReport()->close();
+        QTRY_VERIFY(Reports().OpenReport() == nullptr);
     }
 
     void failureRepeatingAfterItsReportIsClosedWaitsForATickThatWorks()
@@ -279,44 +278,44 @@ private slots:
         });
         Form->CBxFollowCursor->setChecked(true);
         auto Tick = [&] {
-            Guarded([&] { Form->Timer1Timer(); });
+            Form->Timer1Timer();
             QTest::qWait(0);
         };
-        auto CloseReport = [] {
-            QTRY_VERIFY(TErrorReporterSeam::OpenReport() != nullptr);
-            TErrorReporterSeam::OpenReport()->close();
-            QTRY_VERIFY(TErrorReporterSeam::OpenReport() == nullptr);
+        auto CloseReport = [this] {
+            QTRY_VERIFY(Reports().OpenReport() != nullptr);
+            Reports().OpenReport()->close();
+            QTRY_VERIFY(Reports().OpenReport() == nullptr);
         };
         Tick();
-        const int ShownBefore = TErrorReporterSeam::Shown();
+        const int OpenedBefore = Reports().Opened();
         Fail = true;
         Tick();
         CloseReport();
         // The window, say, is gone: every further tick fails the same way, and no box comes back.
         for (int I = 0; I < 5; ++I)
             Tick();
-        QVERIFY(TErrorReporterSeam::OpenReport() == nullptr);
-        QCOMPARE(TErrorReporterSeam::Shown(), ShownBefore + 1);
+        QVERIFY(Reports().OpenReport() == nullptr);
+        QCOMPARE(Reports().Opened(), OpenedBefore + 1);
         // Once a tick has worked, the same failure is news again.
         Fail = false;
         Tick();
         Fail = true;
         Tick();
         CloseReport();
-        QCOMPARE(TErrorReporterSeam::Shown(), ShownBefore + 2);
+        QCOMPARE(Reports().Opened(), OpenedBefore + 2);
         Fail = false;
         Tick();
     }
 
     void exceptionInAHandlerIsReportedNotPropagated()
     {
-        TErrorReporter &Reporter = TErrorReporter::Instance();
+        TErrorReporter &Reporter = Form->ErrorReporter();
         QSignalSpy Opened(&Reporter, &TErrorReporter::ReportOpened);
-        Guarded([] { throw std::runtime_error("boom"); });
+        Reporter.Guarded([] { throw std::runtime_error("boom"); });
         QTRY_COMPARE(Opened.count(), 1);
         QCOMPARE(Opened.at(0).at(0).toString(), QStringLiteral("boom"));
-        TErrorReporterSeam::OpenReport()->close();
-        QTRY_VERIFY(TErrorReporterSeam::OpenReport() == nullptr);
+        Reports().OpenReport()->close();
+        QTRY_VERIFY(Reports().OpenReport() == nullptr);
     }
 
     void rightClickOpensThePopupMenu()
@@ -594,6 +593,8 @@ private slots:
     }
 
 private:
+    TErrorReporterSeam Reports() const { return {Form->ErrorReporter()}; }
+
     std::unique_ptr<TFAnim> Form;
     int Paints = 0;
     QString DefaultTitle;

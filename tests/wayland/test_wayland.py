@@ -319,6 +319,11 @@ class WaylandCase(unittest.TestCase):
                         "%d frames presented\n%s" % (presented_frames(output()), self.compositor.log()))
         self.assertTrue(any(re.search(r"\] xdg_toplevel@\d+\.configure\(", line) for line in output()),
                         "no top-level window was configured")
+        # The name by which the compositor and its task bar find the desktop entry and the icon:
+        # the last one the window sent is the one it goes by.
+        app_ids = [m.group(1) for line in output()
+                   for m in [re.search(r"-> xdg_toplevel@\d+\.set_app_id\(\"([^\"]*)\"\)", line)] if m]
+        self.assertEqual(app_ids[-1:], ["org.zelgo.Zelgo"], "the app ids the window sent: %s" % app_ids)
         self.assertIsNone(app.poll(), "the program exited")
 
     def test_draws_its_frames_quietly(self):

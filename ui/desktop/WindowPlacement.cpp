@@ -144,10 +144,11 @@ void TWindowPlacement::ReadStates()
     SnapGate.StateChanged(Dropped ? Known : Known & ~Sized, State(), CoversWorkArea());
 }
 
-void TWindowPlacement::Resized()
+bool TWindowPlacement::Resized()
 {
     SnapGate.Resized(Window.pos());
     Bound.Resized(State() == Qt::WindowNoState);
+    return Bound.Holding();
 }
 
 QRect TWindowPlacement::Frame() const

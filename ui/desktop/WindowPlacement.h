@@ -42,10 +42,9 @@ public:
     void Placed();
     void NativeEvent(const QByteArray &EventType, void *Message);
     void StateChanged(Qt::WindowStates From);
-    void Resized();
     // Whether the window's size is being held to its bounds, a resize to the bound on its way:
     // the size it has now is not one to lay out.
-    bool HoldingToBounds() const { return Bound.Holding(); }
+    bool Resized();
     void Moved();
 
 private:

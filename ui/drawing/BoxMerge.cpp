@@ -35,15 +35,8 @@ inline bool Gone(const TRect &Group) { return Group.Left == Group.Right; }
 
 }  // namespace
 
-void TBoxMerge::Start()
-{
-    Clipped = false;
-    Groups.clear();
-}
-
 void TBoxMerge::Start(const TRect &Within)
 {
-    Clipped = true;
     Clip = Within;
     Groups.clear();
 }
@@ -51,12 +44,10 @@ void TBoxMerge::Start(const TRect &Within)
 void TBoxMerge::Add(const TRect &Box)
 {
     TRect B = Box;
-    if (Clipped) {
-        B.Left = std::max(B.Left, Clip.Left);
-        B.Top = std::max(B.Top, Clip.Top);
-        B.Right = std::min(B.Right, Clip.Right);
-        B.Bottom = std::min(B.Bottom, Clip.Bottom);
-    }
+    B.Left = std::max(B.Left, Clip.Left);
+    B.Top = std::max(B.Top, Clip.Top);
+    B.Right = std::min(B.Right, Clip.Right);
+    B.Bottom = std::min(B.Bottom, Clip.Bottom);
     if (B.Left >= B.Right || B.Top >= B.Bottom)
         return;
     // Most boxes overlap the group just before them: a line's old and new box, the next line.

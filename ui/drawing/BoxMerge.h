@@ -22,8 +22,7 @@ inline TRect UnionOf(const TRect &A, const TRect &B)
 // from call to call so that a tick allocates nothing once the first few have sized it.
 class TBoxMerge {
 public:
-    // Starts a new set of boxes; with a Clip, each box is cut to it as it comes.
-    void Start();
+    // Starts a new set of boxes, each cut to Clip as it comes.
     void Start(const TRect &Clip);
 
     // A box joins one of the few groups made just before it, so boxes that lie together
@@ -31,7 +30,7 @@ public:
     void Add(const TRect &Box);
     void Add(const QRect &Box);
 
-    // At most MaxCount pairwise disjoint rectangles covering every box added since Start,
+    // At most MaxCount pairwise disjoint rectangles covering every box added since Start, as cut,
     // none when none was. Valid until the next Start.
     const std::vector<QRect> &Merged(int MaxCount);
 
@@ -45,7 +44,6 @@ private:
     void FindPartner(std::size_t I);
 
     TRect Clip{};
-    bool Clipped = false;
     // An empty group is one merged into another.
     std::vector<TRect> Groups;
     std::vector<TPartner> Partners;

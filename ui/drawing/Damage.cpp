@@ -22,7 +22,7 @@ void TDamage::AddIfChanged(const QRect &Before, const QRect &Now, bool Changed)
     Boxes.Add(Now);
 }
 
-void TDamage::AddChain(const TFrameShown &Before, const TFrameShown &Now)
+void TDamage::AddChain(const TFrameContent &Before, const TFrameContent &Now)
 {
     // What changed of the chain, as one box: the old and new boxes of every disc that moved or
     // changed colour, and of both ends of every segment of the line that did. Pieces of it
@@ -55,7 +55,7 @@ void TDamage::AddChain(const TFrameShown &Before, const TFrameShown &Now)
         Boxes.Add(Chain);
 }
 
-void TDamage::AddLine(const TLineShown &Before, const TLineShown &Now)
+void TDamage::AddLine(const TLineContent &Before, const TLineContent &Now)
 {
     if (Before.SameGlyphsAs(Now) && Before.Colour == Now.Colour)
         return;
@@ -89,11 +89,11 @@ void TDamage::AddLine(const TLineShown &Before, const TLineShown &Now)
     AddSpan(std::min(Before.Edges[Head], Now.Edges[Head]), std::max(Before.Edges[NB - Tail], Now.Edges[NN - Tail]));
 }
 
-const std::vector<QRect> &TDamage::Between(const TFrameShown &Before, const TFrameShown &Now)
+const std::vector<QRect> &TDamage::Between(const TFrameContent &Before, const TFrameContent &Now)
 {
     if (Before.Size != Now.Size) {
-        Whole.assign(1, QRect(QPoint(0, 0), Now.Size));
-        return Whole;
+        WholeSurface.assign(1, QRect(QPoint(0, 0), Now.Size));
+        return WholeSurface;
     }
     Boxes.Start(TRect{0, 0, Now.Size.width(), Now.Size.height()});
     AddChain(Before, Now);
@@ -101,9 +101,9 @@ const std::vector<QRect> &TDamage::Between(const TFrameShown &Before, const TFra
                  Before.Dot != Now.Dot || (Now.Dot && Before.Target != Now.Target));
     const std::size_t Lines = std::max(Before.Lines.size(), Now.Lines.size());
     for (std::size_t I = 0; I < Lines; ++I) {
-        static const TLineShown None;
-        const TLineShown &B = I < Before.Lines.size() ? Before.Lines[I] : None;
-        const TLineShown &N = I < Now.Lines.size() ? Now.Lines[I] : None;
+        static const TLineContent None;
+        const TLineContent &B = I < Before.Lines.size() ? Before.Lines[I] : None;
+        const TLineContent &N = I < Now.Lines.size() ? Now.Lines[I] : None;
         AddLine(B, N);
     }
     return Boxes.Merged(MaxDamageRects);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BoxMerge.h"
-#include "FrameShown.h"
+#include "FrameContent.h"
 
 #include <QRect>
 #include <QRegion>
@@ -18,15 +18,15 @@ public:
     // Disjoint rectangles, at most MaxDamageRects, in paint-box pixels, outside which the
     // frame Now shows exactly what Before did; none when the two frames are the same. Valid
     // until the next call.
-    const std::vector<QRect> &Between(const TFrameShown &Before, const TFrameShown &Now);
+    const std::vector<QRect> &Between(const TFrameContent &Before, const TFrameContent &Now);
 
 private:
     void AddIfChanged(const QRect &Before, const QRect &Now, bool Changed);
-    void AddChain(const TFrameShown &Before, const TFrameShown &Now);
-    void AddLine(const TLineShown &Before, const TLineShown &Now);
+    void AddChain(const TFrameContent &Before, const TFrameContent &Now);
+    void AddLine(const TLineContent &Before, const TLineContent &Now);
 
     TBoxMerge Boxes;
-    std::vector<QRect> Whole;
+    std::vector<QRect> WholeSurface;  // the one box of a frame whose size changed
 };
 
 QRegion RegionOf(const std::vector<QRect> &Boxes);

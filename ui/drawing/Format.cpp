@@ -3,12 +3,7 @@
 #include <QString>
 
 #include <charconv>
-#include <clocale>
-#include <cstring>
-#include <iconv.h>
 #include <iterator>
-#include <langinfo.h>
-#include <locale.h>
 
 std::string FormatInt(std::int64_t Value) { return std::to_string(Value); }
 
@@ -39,43 +34,4 @@ std::string FormatFixed2(double Value, std::string_view DecimalSeparator)
     if (Point != std::string::npos)
         Out.replace(Point, 1, DecimalSeparator);
     return Out;
-}
-
-namespace {
-
-// Text in a locale's codeset, in UTF-8; empty when it cannot be converted.
-std::string ToUtf8(const std::string &Text, const char *Codeset)
-{
-    if (Codeset == nullptr || *Codeset == '\0' || std::strcmp(Codeset, "UTF-8") == 0)
-        return Text;
-    iconv_t Converter = iconv_open("UTF-8", Codeset);
-    if (Converter == reinterpret_cast<iconv_t>(-1))
-        return {};
-    std::string In = Text;
-    std::string Out(4 * In.size() + 4, '\0');
-    char *From = In.data();
-    char *To = Out.data();
-    std::size_t FromLeft = In.size();
-    std::size_t ToLeft = Out.size();
-    const bool Whole = iconv(Converter, &From, &FromLeft, &To, &ToLeft) != static_cast<std::size_t>(-1);
-    iconv_close(Converter);
-    if (!Whole)
-        return {};
-    Out.resize(Out.size() - ToLeft);
-    return Out;
-}
-
-}  // namespace
-
-std::string ReadDecimalSeparator()
-{
-    // A locale object of our own: the process-wide C locale stays as it is.
-    locale_t Numeric = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
-    if (Numeric == static_cast<locale_t>(nullptr))
-        return ".";
-    // The text is in the numeric locale's own codeset, which need not be the terminal's or UTF-8.
-    const std::string Separator =
-        ToUtf8(nl_langinfo_l(RADIXCHAR, Numeric), nl_langinfo_l(_NL_NUMERIC_CODESET, Numeric));
-    freelocale(Numeric);
-    return Separator.empty() ? "." : Separator;
 }

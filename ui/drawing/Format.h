@@ -13,7 +13,3 @@ std::string FormatInt3(std::int64_t Value);
 // "%.2f": exactly two decimals, rounded half away from zero on the stored binary value
 // (15.625 -> "15.63"), no thousands separator, and no sign on a result of zero.
 std::string FormatFixed2(double Value, std::string_view DecimalSeparator);
-
-// The user's decimal separator from the numeric locale of the environment, read anew on
-// every call; "." when the locale gives none or cannot be loaded.
-std::string ReadDecimalSeparator();

@@ -1,7 +1,5 @@
 #include "FrameRepaint.h"
 
-#include "ScenePainter.h"
-
 #include <QPainter>
 #include <QWidget>
 
@@ -10,7 +8,7 @@
 void TFrameRepaint::Draw(QPainter &Canvas, QSize Size, const std::array<TChaser, ChaserCount> &Chain, TPoint Target,
                          bool Dot, const QRect &Within)
 {
-    DrawScene(Canvas, Size, Chain, Target, !Dot, Discs, Within);
+    Scene.Draw(Canvas, Size, Chain, Target, !Dot, Within);
     Overlays.Paint(Canvas, Within);
 }
 
@@ -19,13 +17,13 @@ void TFrameRepaint::Tick(QWidget &Surface, const TFrameInput &In)
     // The overlays are laid out once, here, so that the region and the paint agree on what
     // they show.
     Overlays.Lay(In.Overlays, Surface.font());
-    FrameShown(In.Overlays.Size, *In.Overlays.Chain, In.Overlays.Target, In.Dot, Overlays, Next);
-    if (Shown) {
-        TickBoxes = Damage.Between(*Shown, Next);
-        std::swap(*Shown, Next);
+    ReadFrameContent(In.Overlays.Size, *In.Overlays.Chain, In.Overlays.Target, In.Dot, Overlays, Next);
+    if (OnScreen) {
+        TickBoxes = Damage.Between(*OnScreen, Next);
+        std::swap(*OnScreen, Next);
     } else {
         TickBoxes.assign(1, Surface.rect());
-        Shown = std::move(Next);
+        OnScreen = std::move(Next);
     }
     TickRegion = RegionOf(TickBoxes);
     if (TickRegion.isEmpty())
@@ -40,8 +38,8 @@ void TFrameRepaint::Paint(QPainter &Canvas, const QRegion &Region, const std::fu
     // What the screen shows is unknown while a paint is under way, and stays so after a paint
     // the ticks did not ask for (an expose, a resize), which shows the time it is painted at,
     // and after one that failed.
-    std::optional<TFrameShown> Known;
-    Known.swap(Shown);
+    std::optional<TFrameContent> Known;
+    Known.swap(OnScreen);
     if (!Repainting || !Known) {
         const TFrameInput In = ReadNow();
         Overlays.Lay(In.Overlays, Canvas.font());
@@ -58,5 +56,5 @@ void TFrameRepaint::Paint(QPainter &Canvas, const QRegion &Region, const std::fu
     } else {
         Draw(Canvas, Known->Size, Known->Chain, Known->Target, Known->Dot);
     }
-    Shown.swap(Known);
+    OnScreen.swap(Known);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Damage.h"
-#include "DiscSprites.h"
-#include "FrameShown.h"
+#include "FrameContent.h"
 #include "OverlayPainter.h"
+#include "ScenePainter.h"
 
 #include <QRect>
 #include <QRegion>
@@ -44,11 +44,11 @@ private:
     void Draw(QPainter &Canvas, QSize Size, const std::array<TChaser, ChaserCount> &Chain, TPoint Target, bool Dot,
               const QRect &Within = QRect());
 
-    TDiscSprites Discs;
+    TScenePainter Scene;
     TOverlayPainter Overlays;
     // What the screen shows of the paint box, while that is known for sure.
-    std::optional<TFrameShown> Shown;
-    TFrameShown Next;  // the storage each tick reads its frame into
+    std::optional<TFrameContent> OnScreen;
+    TFrameContent Next;  // the storage each tick reads its frame into
     TDamage Damage;
     bool Repainting = false;  // during a tick's own repaint
     std::vector<QRect> TickBoxes;

@@ -23,8 +23,17 @@ int RoundOf(int F) { return (F + 32) >> 6; }
 // Past the blank glyphs of any font the overlays are set in, the space among them.
 constexpr quint32 BlankLimit = 1 << 16;
 
-// Room round a glyph's box for the pixels its hinting moves out of it.
+// Room round a glyph's box for the pixels its hinting moves out of it. A glyph whose ink
+// reaches the image's edge is left to QPainter, so too little room costs time, never pixels.
 constexpr int Pad = 3;
+
+// The pen is put this many 64ths past its place on the device grid, a 1024th of a device pixel,
+// so that scaling it back cannot land it a 64th short.
+constexpr double PenNudge = 1.0 / 16;
+
+// A glyph's place on the device grid in the key, in 64ths across and down.
+constexpr int PhaseBits = 6;
+constexpr int PhaseMask = (1 << PhaseBits) - 1;
 
 }  // namespace
 
@@ -34,15 +43,6 @@ void TGlyphMasks::Reset(const QRawFont &NewFont)
     Slots.assign(SlotCount, TSlot{});
     Masks.clear();
     Blank.clear();
-}
-
-bool TGlyphMasks::Stamp(const TRasterStamp &Raster, QPainter::RenderHints Hints, quint32 Glyph, QPointF Position,
-                        quint32 Pixel)
-{
-    QList<quint32> LeftGlyphs;
-    QList<QPointF> LeftPens;
-    StampRun(Raster, Hints, &Glyph, &Position, 1, QPointF(0, 0), Pixel, LeftGlyphs, LeftPens);
-    return LeftGlyphs.isEmpty();
 }
 
 void TGlyphMasks::StampRun(const TRasterStamp &Raster, QPainter::RenderHints Hints, const quint32 *Glyphs,
@@ -63,17 +63,18 @@ void TGlyphMasks::StampRun(const TRasterStamp &Raster, QPainter::RenderHints Hin
         const QPointF Position = Origin + Pens[I];
         // As QTransform maps a point under a scale, without the call.
         const int X = Fixed(T.m11() * Position.x() + T.dx()), Y = Fixed(T.m22() * Position.y() + T.dy());
-        const std::uint64_t Key = (std::uint64_t{Glyph} << 12 | std::uint64_t(X & 63) << 6 | std::uint64_t(Y & 63)) + 1;
-        std::size_t At = (Key * 0x9E3779B97F4A7C15u) >> 52 & (SlotCount - 1);
+        const std::uint64_t Key = (std::uint64_t{Glyph} << (2 * PhaseBits) | std::uint64_t(X & PhaseMask) << PhaseBits |
+                                   std::uint64_t(Y & PhaseMask)) + 1;
+        std::size_t At = SlotOf(Key);
         while (Slots[At].Key != 0 && Slots[At].Key != Key)
             At = (At + 1) & (SlotCount - 1);
         if (Slots[At].Key == 0) {
             if (Masks.size() >= MaskLimit) {
                 Reset(Font);
-                At = (Key * 0x9E3779B97F4A7C15u) >> 52 & (SlotCount - 1);
+                At = SlotOf(Key);
             }
             Slots[At] = TSlot{Key, static_cast<std::uint32_t>(Masks.size())};
-            Masks.push_back(Render(Glyph, X & 63, Y & 63));
+            Masks.push_back(Render(Glyph, X & PhaseMask, Y & PhaseMask));
         }
         const TMask &Mask = Masks[Slots[At].Mask];
         if (!Mask.Stampable) {
@@ -100,15 +101,15 @@ TGlyphMasks::TMask TGlyphMasks::Render(quint32 Glyph, int PhaseX, int PhaseY) co
     Image.setDevicePixelRatio(Scale);
     Image.fill(Qt::transparent);
     // The pen on the device grid Left and Top pixels in from the image's corner, PhaseX and
-    // PhaseY 64ths past it; a 1024th more, so that scaling back cannot land a 64th short.
-    const QPointF Pen((-Left + (PhaseX + 1.0 / 16) / 64) / Scale, (-Top + (PhaseY + 1.0 / 16) / 64) / Scale);
+    // PhaseY 64ths past it, nudged.
+    const QPointF Pen((-Left + (PhaseX + PenNudge) / 64) / Scale, (-Top + (PhaseY + PenNudge) / 64) / Scale);
     QPainter Painter(&Image);
     Painter.setRenderHints(Painter.renderHints(), false);
     Painter.setRenderHints(MadeWith, true);
     const QTransform &T = Painter.deviceTransform();
     const QPointF Device = T.map(Pen);
     const int X = Fixed(Device.x()), Y = Fixed(Device.y());
-    if ((X & 63) != PhaseX || (Y & 63) != PhaseY || T.type() > QTransform::TxScale)
+    if ((X & PhaseMask) != PhaseX || (Y & PhaseMask) != PhaseY || T.type() > QTransform::TxScale)
         return Mask;
     QGlyphRun Run;
     Run.setRawFont(Font);

@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QRawFont>
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -20,12 +21,9 @@ public:
     // Forgets every mask, for another font.
     void Reset(const QRawFont &Font);
 
-    // Writes Glyph, placed at Position in the canvas's coordinates as a glyph run places it,
-    // in the opaque Pixel; false when QPainter has to draw it.
-    bool Stamp(const TRasterStamp &Raster, QPainter::RenderHints Hints, quint32 Glyph, QPointF Position,
-               quint32 Pixel);
-    // The same for Count glyphs placed at Origin + Pens, the glyphs that QPainter has to draw
-    // and their places appended to LeftGlyphs and LeftPens.
+    // Writes Count glyphs, placed at Origin + Pens in the canvas's coordinates as a glyph run
+    // places them, in the opaque Pixel; the glyphs that QPainter has to draw and their places
+    // are appended to LeftGlyphs and LeftPens.
     void StampRun(const TRasterStamp &Raster, QPainter::RenderHints Hints, const quint32 *Glyphs, const QPointF *Pens,
                   qsizetype Count, QPointF Origin, quint32 Pixel, QList<quint32> &LeftGlyphs, QList<QPointF> &LeftPens);
 
@@ -40,6 +38,13 @@ private:
     // Open addressing, at most half full: a glyph and its place, 64ths of a pixel across and
     // down, to its mask. A glyph's places vary along a line whose advances are not whole.
     static constexpr std::size_t SlotCount = 2 * MaskLimit;
+    // The first slot to look in for a key: Fibonacci hashing, the key times 2^64 over the golden
+    // ratio, its top bits as many as a slot's number has.
+    static constexpr std::size_t SlotOf(std::uint64_t Key)
+    {
+        static_assert((SlotCount & (SlotCount - 1)) == 0, "a slot's number is the hash's top bits");
+        return static_cast<std::size_t>((Key * 0x9E3779B97F4A7C15u) >> (64 - std::countr_zero(SlotCount)));
+    }
     struct TSlot {
         std::uint64_t Key = 0;  // one past the glyph and place; none when 0
         std::uint32_t Mask = 0;

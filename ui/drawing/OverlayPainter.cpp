@@ -47,16 +47,16 @@ void TOverlayPainter::Lay(const TOverlayInput &In, const QFont &Font)
         Texts.Forget();
     }
     Texts.Make(In);
-    ShownCount = 0;
+    VisibleCount = 0;
     for (std::size_t I = 0; I < TOverlayTexts::Count; ++I) {
         const TOverlayLine &Text = Texts[I];
-        if (!Text.Shown)
+        if (!Text.Visible)
             continue;
         TTextLine &Line = Lines[I];
         if (Text.Made)
-            Line.SetText(Text.Text, Glyphs);
+            Line.SetText(Text.Text, Glyphs, Revisions);
         Line.Place(TopLeftOf(I, Line.Width(), In.Size), ToQColor(Text.Colour));
-        ShownLines[ShownCount++] = &Line;
+        VisibleLines[VisibleCount++] = &Line;
     }
 }
 
@@ -75,7 +75,7 @@ void TOverlayPainter::Paint(QPainter &Canvas, const QRect &Within) const
         BatchGlyphs.clear();
         BatchPens.clear();
     };
-    for (const TTextLine *Line : Shown()) {
+    for (const TTextLine *Line : Visible()) {
         if (!Within.isNull() && !InkBoxOf(*Line).intersects(Within))
             continue;
         const TTextLine::TSpan Span = Line->GlyphsMeeting(Within);

@@ -13,8 +13,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
-
 
 // The three text overlays, drawn in the canvas's font over the scene. Holds only the lines it
 // reuses from paint to paint.
@@ -26,11 +26,11 @@ public:
     // Draws the lines as last laid; with Within, only the glyphs whose ink meets that rectangle.
     void Paint(QPainter &Canvas, const QRect &Within = QRect()) const;
 
-    // The lines shown by the last Lay in drawing order, each with its text, colour and place.
-    std::span<const TTextLine *const> Shown() const { return std::span(ShownLines.data(), ShownCount); }
-    // The text box of a shown line in paint-surface pixels.
+    // The lines visible after the last Lay in drawing order, each with its text, colour and place.
+    std::span<const TTextLine *const> Visible() const { return std::span(VisibleLines.data(), VisibleCount); }
+    // The text box of a visible line in paint-surface pixels.
     QRect BoxOf(const TTextLine &Line) const { return Line.Box(Height); }
-    // The box a shown line's ink stays inside: a glyph of some fonts reaches past its advance
+    // The box a visible line's ink stays inside: a glyph of some fonts reaches past its advance
     // and its descent.
     QRect InkBoxOf(const TTextLine &Line) const
     {
@@ -52,8 +52,9 @@ private:
     int Height = 0;
     TOverlayTexts Texts;
     std::array<TTextLine, TOverlayTexts::Count> Lines;  // each text's glyphs, in the texts' order
-    std::array<const TTextLine *, TOverlayTexts::Count> ShownLines{};
-    std::size_t ShownCount = 0;
+    std::uint64_t Revisions = 0;  // how often the lines were set, for their revisions
+    std::array<const TTextLine *, TOverlayTexts::Count> VisibleLines{};
+    std::size_t VisibleCount = 0;
     // The glyphs of consecutive lines in one colour, drawn as one run: each run drawn costs
     // about as much as two glyphs. Kept from paint to paint for their storage.
     mutable QList<quint32> BatchGlyphs;

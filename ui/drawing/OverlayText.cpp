@@ -62,15 +62,15 @@ void TOverlayTexts::Forget()
 void TOverlayTexts::Make(const TOverlayInput &In)
 {
     TOverlayLine &MCP = Lines[MCPLine];
-    MCP.Shown = In.ShowMCPInfos;
-    MCP.Made = MCP.Shown && MCPFrom != In.Target;
+    MCP.Visible = In.ShowMCPInfos;
+    MCP.Made = MCP.Visible && MCPFrom != In.Target;
     if (MCP.Made) {
         MCPFrom = In.Target;
         MCP.Text = MCPText(In.Target);
     }
     for (int I = 0; I < ChaserCount; ++I) {
         TOverlayLine &Line = Lines[FirstChaserLine + static_cast<std::size_t>(I)];
-        Line.Shown = In.ShowZelgoInfos;
+        Line.Visible = In.ShowZelgoInfos;
         Line.Made = false;
     }
     if (In.ShowZelgoInfos)
@@ -87,9 +87,9 @@ void TOverlayTexts::Make(const TOverlayInput &In)
             Line.Colour = C.IsAt(In.Target) ? clGreen : clBlack;
         }
     TOverlayLine &Performance = Lines[PerformanceLine];
-    Performance.Shown = In.ShowGTCInfos;
+    Performance.Visible = In.ShowGTCInfos;
     Performance.Made = false;
-    if (!Performance.Shown)
+    if (!Performance.Visible)
         return;
     const TPerformance Perf = MeasurePerformance(In.Now, In.LastTick, In.Interval);
     const std::pair<std::int32_t, std::uint32_t> From{Perf.Elapsed, Perf.Interval};

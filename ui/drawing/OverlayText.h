@@ -44,9 +44,9 @@ TPerformance MeasurePerformance(std::uint32_t Now, std::uint32_t LastTick, std::
 // A rate that has no value (a zero sum) reads "---" in place of the number.
 std::string PerformanceText(const TPerformance &Perf, int ObjectCount, std::string_view DecimalSeparator);
 
-// One overlay line as a paint shows it: whether it is shown, its text and its colour.
+// One overlay line as a paint shows it: whether it is visible, its text and its colour.
 struct TOverlayLine {
-    bool Shown = false;
+    bool Visible = false;
     // Whether the latest Make made the text again: a line whose input did not change keeps it.
     bool Made = false;
     std::string Text;
@@ -66,7 +66,7 @@ public:
 
     // Makes the texts of the lines that In shows, each only when what it shows changed.
     void Make(const TOverlayInput &In);
-    // Has the next Make make every shown line's text again, as after a change of font.
+    // Has the next Make make every visible line's text again, as after a change of font.
     void Forget();
     const TOverlayLine &operator[](std::size_t I) const { return Lines[I]; }
 

@@ -17,7 +17,7 @@ void TRuns::Add(int Row, int From, int To)
 
 namespace {
 
-bool Whole(qreal V) { return V == std::floor(V); }
+bool IsWholeNumber(qreal V) { return V == std::floor(V); }
 
 // Length pixels from Row on: a glyph's runs of one to three pixels in a store or two each,
 // longer ones four at a time through a 16-byte copy, which the compiler makes a single
@@ -63,7 +63,8 @@ std::optional<TRasterStamp> TRasterStamp::Of(QPainter &Canvas, const QRect &With
     if (Canvas.compositionMode() != QPainter::CompositionMode_SourceOver || Canvas.opacity() != 1.0)
         return std::nullopt;
     const QTransform &T = Canvas.deviceTransform();
-    if (T.type() > QTransform::TxScale || T.m11() <= 0 || T.m22() != T.m11() || !Whole(T.dx()) || !Whole(T.dy()))
+    if (T.type() > QTransform::TxScale || T.m11() <= 0 || T.m22() != T.m11() || !IsWholeNumber(T.dx())
+        || !IsWholeNumber(T.dy()))
         return std::nullopt;
 
     QRect Clip = Image.rect();

@@ -1,14 +1,10 @@
 #include "ScenePainter.h"
 
-#include "DiscSprites.h"
 #include "RasterStamp.h"
 #include "ToQColor.h"
 
 #include <QPainter>
 #include <QPaintDevice>
-
-#include <utility>
-#include <vector>
 
 QPen PenOf(TColor C)
 {
@@ -30,26 +26,31 @@ bool Meets(const QRect &Box, const QRect &Within) { return Within.isNull() || Bo
 // dropped rather than searched without end.
 constexpr std::size_t PenLimit = 32;
 
-// The chain's pens, made once for each colour met: a pen made for every segment costs a fifth
-// of drawing it. Valid until the next call.
-const QPen &ChainPen(TColor C)
+void DrawDot(QPainter &Canvas, TPoint Target)
 {
-    static std::vector<std::pair<TColor, QPen>> Made;
-    for (const auto &[Colour, Pen] : Made)
-        if (Colour == C)
-            return Pen;
-    if (Made.size() >= PenLimit)
-        Made.clear();
-    Made.emplace_back(C, PenOf(C));
-    return Made.back().second;
+    // Outlined and filled in one colour, the square is its area: MCP - 2 to MCP + 1 on each axis.
+    Canvas.fillRect(QRect(Target.X - DotHalf, Target.Y - DotHalf, 2 * DotHalf, 2 * DotHalf), ToQColor(clRed));
 }
 
-void DrawChainLine(QPainter &Canvas, const std::array<TChaser, ChaserCount> &Chain, const QRect &Within)
+}  // namespace
+
+const QPen &TScenePainter::ChainPen(TColor C)
+{
+    for (const auto &[Colour, Pen] : Pens)
+        if (Colour == C)
+            return Pen;
+    if (Pens.size() >= PenLimit)
+        Pens.clear();
+    Pens.emplace_back(C, PenOf(C));
+    return Pens.back().second;
+}
+
+void TScenePainter::DrawChainLine(QPainter &Canvas, const std::array<TChaser, ChaserCount> &Chain, const QRect &Within)
 {
     QPoint Pen(Chain[0].X, Chain[0].Y);
     for (int K = 1; K < ChaserCount; ++K) {
         const QPoint Next(Chain[K].X, Chain[K].Y);
-        if (Meets(QRect(Pen, Next).normalized().adjusted(-1, -1, 1, 1), Within)) {
+        if (Meets(QRect(Pen, Next).normalized().adjusted(-Slack, -Slack, Slack, Slack), Within)) {
             Canvas.setPen(ChainPen(Chain[K].Color));
             Canvas.drawLine(Pen, Next);
         }
@@ -57,8 +58,7 @@ void DrawChainLine(QPainter &Canvas, const std::array<TChaser, ChaserCount> &Cha
     }
 }
 
-void DrawDiscs(QPainter &Canvas, const std::array<TChaser, ChaserCount> &Chain, TDiscSprites &Discs,
-               const QRect &Within)
+void TScenePainter::DrawDiscs(QPainter &Canvas, const std::array<TChaser, ChaserCount> &Chain, const QRect &Within)
 {
     // A box that no disc meets does not pay for the painter's state and transform.
     bool Any = false;
@@ -86,14 +86,6 @@ void DrawDiscs(QPainter &Canvas, const std::array<TChaser, ChaserCount> &Chain, 
     Canvas.restore();
 }
 
-void DrawDot(QPainter &Canvas, TPoint Target)
-{
-    // Outlined and filled in one colour, the square is its area: MCP - 2 to MCP + 1 on each axis.
-    Canvas.fillRect(QRect(Target.X - DotHalf, Target.Y - DotHalf, 2 * DotHalf, 2 * DotHalf), ToQColor(clRed));
-}
-
-}  // namespace
-
 QRect DiscBox(const TChaser &C, int Index)
 {
     // A disc covers only device pixels inside its circle, so its own box is all it changes.
@@ -107,14 +99,14 @@ QRect DotBox(TPoint Target)
     return QRect(Target.X - R, Target.Y - R, 2 * R, 2 * R);
 }
 
-void DrawScene(QPainter &Canvas, QSize Size, const std::array<TChaser, ChaserCount> &Chain, TPoint Target,
-               bool FollowCursor, TDiscSprites &Discs, const QRect &Within)
+void TScenePainter::Draw(QPainter &Canvas, QSize Size, const std::array<TChaser, ChaserCount> &Chain, TPoint Target,
+                         bool FollowCursor, const QRect &Within)
 {
     Canvas.setRenderHint(QPainter::Antialiasing, false);
     const QRect Surface(QPoint(0, 0), Size);
     Canvas.fillRect(Within.isNull() ? Surface : Surface & Within, ToQColor(clWhite));
     DrawChainLine(Canvas, Chain, Within);
-    DrawDiscs(Canvas, Chain, Discs, Within);
+    DrawDiscs(Canvas, Chain, Within);
     if (!FollowCursor)
         DrawDot(Canvas, Target);
 }

@@ -6,13 +6,7 @@
 
 #include <cmath>
 
-namespace {
-
-std::uint64_t LastRevision = 0;
-
-}  // namespace
-
-void TTextLine::SetText(const std::string &Text, TGlyphTable &Glyphs)
+void TTextLine::SetText(const std::string &Text, TGlyphTable &Glyphs, std::uint64_t &Revisions)
 {
     // The line holds its font, so an equal font engine is this one and not a new one at its address.
     if (Text == Current && Font == Glyphs.Font())
@@ -21,7 +15,7 @@ void TTextLine::SetText(const std::string &Text, TGlyphTable &Glyphs)
     Font = Glyphs.Font();
     Advance = Glyphs.Set(Text, Indexes, Positions);
     TextWidth = static_cast<int>(std::lround(Advance));
-    Made = ++LastRevision;
+    Made = ++Revisions;
 }
 
 void TTextLine::Place(QPoint TopLeft, const QColor &Colour)

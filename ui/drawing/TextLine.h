@@ -19,9 +19,13 @@ class TTextLine {
 public:
     // How far a glyph's ink may reach past its advance on either side and past the line's
     // ascent and descent: the family is whichever stands in for the design font on this system.
+    // DejaVu's cuts reach 1 pixel past their advance at this size and none past the ascent or
+    // descent; the rest is room for another family.
     static constexpr int InkReach = 3;
 
-    void SetText(const std::string &Text, TGlyphTable &Glyphs);
+    // Sets the glyphs again when the text or the font changed, taking the next of Revisions,
+    // the count of its owner's lines set so far.
+    void SetText(const std::string &Text, TGlyphTable &Glyphs, std::uint64_t &Revisions);
     // Where the text's top-left corner goes, and in which colour it is drawn.
     void Place(QPoint TopLeft, const QColor &Colour);
     // The glyphs, from First to before Last, whose ink can meet Within; all of them for a null Within.
@@ -30,7 +34,6 @@ public:
     };
     TSpan GlyphsMeeting(const QRect &Within) const;
 
-    const std::string &Text() const { return Current; }
     int Width() const { return TextWidth; }
     const QColor &Colour() const { return Ink; }
     QPoint TopLeft() const { return At; }
@@ -41,8 +44,8 @@ public:
     const QList<quint32> &Glyphs() const { return Indexes; }
     const QList<QPointF> &Pens() const { return Positions; }
     qreal End() const { return Advance; }
-    // Changes whenever the glyphs are set again, never to a number any line had before: two
-    // lines of one revision hold the same glyphs at the same pens.
+    // Changes whenever the glyphs are set again, never to a number any line of the same owner
+    // had before: two such lines of one revision hold the same glyphs at the same pens.
     std::uint64_t Revision() const { return Made; }
 
 private:

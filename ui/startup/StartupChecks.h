@@ -1,51 +1,55 @@
 #pragma once
 
-#include "StartFailure.h"
+#include "HeldMessages.h"
+#include "Refusal.h"
+#include "StartChoice.h"
+#include "StartWatch.h"
+#include "ToolkitMessages.h"
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
+#include <QtGlobal>
+
+#include <atomic>
 
 class QWidget;
 
-// The device pixel ratios the window can be drawn at: below 1 the toolkit's own widgets leave
-// parts of the window undrawn; above the largest, every image drawn at device resolution
-// (backing store, disc sprites, glyphs) grows into gigabytes.
-inline constexpr double MinPixelRatio = 1;
-inline constexpr double MaxPixelRatio = 8;
+// The start of the program, watched from before the application object is made until the
+// window is shown. It refuses with status 2, after one line on standard error, when a setting
+// would make the toolkit crash, hang or draw at a pixel ratio the window cannot be drawn at,
+// and with status 1 when the platform cannot start (a plugin missing, a display that cannot be
+// opened or whose server does not answer within AnswerSeconds, no screen, a depth it cannot
+// draw at), instead of the toolkit's abort or a hang. Refusal's way out must not return: it
+// ends the process, or a test's start with an exception. The toolkit's own messages from its
+// start are kept back until the window is shown, so that a failed start prints the one line
+// and nothing else; when the toolkit ends or aborts the process itself, they are printed as
+// it gave them.
+class TStartup {
+public:
+    // Right before the application object is made, with main()'s arguments. One at a time.
+    TStartup(int Argc, const char *const *Argv, TRefusal &Refusal);
+    TStartup(const TStartup &) = delete;
+    TStartup &operator=(const TStartup &) = delete;
+    ~TStartup();
 
-// Why a QT_SCALE_FACTOR value cannot be used, or nothing when it can. Value is the variable's
-// text, or null when it is not set; an empty value is as good as none.
-std::optional<std::string> ScaleFactorProblem(const char *Value);
+    // Once the window is shown: refuses when the platform could not make it (one that shows
+    // only Vulkan surfaces); passes the held messages on otherwise.
+    void WindowShown(const QWidget &Window);
 
-bool UsablePixelRatio(double Ratio);
-// A ratio as it was read, not rounded.
-std::string RatioText(double Ratio);
+private:
+    [[noreturn]] void Refuse(const TRefusalLine &Line);
+    void CheckSettings();
+    void StartWatching();
+    void Read(QtMsgType Type, const QMessageLogContext &Context, const QString &Text);
+    void PlatformCameUp();
+    void EndingUnshown();
 
-// The display depths, in bits, at which the toolkit paints the window and its text right.
-bool UsableDepth(int Depth);
+    TRefusal &Refusal;
+    TStartChoice Choice;
+    THeldMessages Held;
+    TShellWatch Shells;
+    TStartWatch Watch;
 
-// Why -visual Named cannot be used on a screen with these visuals, or nothing when it can.
-std::optional<std::string> VisualProblem(const std::string &Named, const std::vector<std::uint32_t> &Visuals);
-
-// The toolkit reads a style sheet whole, whatever it is: a device or a pipe never ends.
-inline constexpr long long MaxStyleSheetBytes = 256 * 1024;
-std::optional<std::string> StyleSheetProblem(const TStartChoice &Choice);
-
-// Called right before the application object is made, with main()'s arguments. Exits with
-// status 2, after one line on standard error, when a setting would make the toolkit crash,
-// hang or draw at a pixel ratio the window cannot be drawn at, and with status 1 when the
-// platform cannot start (a plugin missing, a display that cannot be opened or whose server
-// does not answer within AnswerSeconds, no screen, a depth it cannot draw at), instead of the
-// toolkit's abort or a hang. The toolkit's own messages from its start-up are kept back until
-// the window is shown, so that a failed start prints the one line and nothing else; when the
-// toolkit ends or aborts the process itself, they are printed as it gave them. A screen that
-// comes or changes later is held to the same pixel ratios and room, and ends the program the
-// same way: the window could be moved onto it, and keeping it off would fight the window
-// manager and the user.
-void CheckStartup(int Argc, const char *const *Argv);
-
-// Called once the window is shown: ends the program with one line when the platform could not
-// make it (one that shows only Vulkan surfaces); passes the held messages on otherwise.
-void CheckWindowShown(const QWidget &Window);
+    // The toolkit's message handler and pre-routines, atexit and signal handlers are plain
+    // functions with no word of their own: they find the start through this, set while it lives.
+    // Lock-free, so that the crash handler may read it.
+    static std::atomic<TStartup *> Running;
+};

@@ -1,17 +1,17 @@
-#include "FrameShown.h"
+#include "FrameContent.h"
 
-void FrameShown(QSize Size, const std::array<TChaser, ChaserCount> &Chain, TPoint Target, bool Dot,
-                const TOverlayPainter &Overlays, TFrameShown &Into)
+void ReadFrameContent(QSize Size, const std::array<TChaser, ChaserCount> &Chain, TPoint Target, bool Dot,
+                      const TOverlayPainter &Overlays, TFrameContent &Into)
 {
     Into.Size = Size;
     Into.Chain = Chain;
     Into.Dot = Dot;
     Into.Target = Target;
-    const auto Shown = Overlays.Shown();
-    Into.Lines.resize(Shown.size());
-    for (std::size_t I = 0; I < Shown.size(); ++I) {
-        TLineShown &Line = Into.Lines[I];
-        const TTextLine &From = *Shown[I];
+    const auto Visible = Overlays.Visible();
+    Into.Lines.resize(Visible.size());
+    for (std::size_t I = 0; I < Visible.size(); ++I) {
+        TLineContent &Line = Into.Lines[I];
+        const TTextLine &From = *Visible[I];
         Line.Colour = From.Colour().rgba();
         const QRect Box = Overlays.InkBoxOf(From);
         // Most lines show what they showed the frame before the last, which Into still holds.
