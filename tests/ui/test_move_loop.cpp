@@ -92,6 +92,48 @@ TEST(MoveLoop, AMoveLandedByTheFrameWindowsCornerIsCorrectedOnce)
     EXPECT_EQ(Server.Requests.size(), 2U);
 }
 
+TEST(MoveLoop, TheCentringOvertakenByTheWindowManagersLatePlacementIsSentAgain)
+{
+    // A centring landed exactly, then moved by the window manager: by its frame window's
+    // invisible borders (its own placement, late) it is sent again; far off, the move is a
+    // user's and stays.
+    struct TCase {
+        QPoint Late;
+        std::size_t Requests;
+        QPoint Stays;
+    };
+    for (const TCase &Case : {TCase{{372, 268}, 2, {362, 260}}, TCase{{366, 259}, 2, {362, 260}},
+                              TCase{{40, 300}, 1, {40, 300}}}) {
+        TFakeServer Server;
+        Server.InvisibleBorders = QMargins(10, 8, 10, 10);
+        TMoveLoop Loop(Server);
+        Loop.Ask(TMoveKind::Centring, QPoint(362, 260));
+        EXPECT_TRUE(Loop.Landed());
+        Server.Now += 500;
+        Server.Frame.moveTopLeft(Case.Late);
+        Loop.Landed();
+        Loop.Landed();
+        EXPECT_EQ(Server.Requests.size(), Case.Requests) << Case.Late.x() << "," << Case.Late.y();
+        EXPECT_EQ(Server.Frame.topLeft(), Case.Stays) << Case.Late.x() << "," << Case.Late.y();
+    }
+}
+
+TEST(MoveLoop, ACentringLandingErrorLearnedFromOneOffLandingIsLearnedAgain)
+{
+    TFakeServer Server;
+    Server.InvisibleBorders = QMargins(10, 8, 10, 10);
+    Server.Error = QPoint(10, 8);
+    TMoveLoop Loop(Server);
+    Loop.Ask(TMoveKind::Centring, QPoint(362, 260));
+    // The correction lands plainly, where it was asked.
+    Server.Error = QPoint();
+    EXPECT_TRUE(Loop.Landed());
+    EXPECT_TRUE(Loop.Landed());
+    EXPECT_TRUE(Loop.Landed());
+    EXPECT_EQ(Server.Frame.topLeft(), QPoint(362, 260));
+    EXPECT_EQ(Server.Requests.size(), 3U);
+}
+
 TEST(MoveLoop, ARefusedCorrectionLeavesTheFrameWhereItLanded)
 {
     TFakeServer Server;

@@ -95,6 +95,13 @@ bool TMoveLoop::Judge(const TFrameLink::TReading &Reading, bool Late)
     const QPoint At = Reading.Frame.topLeft();
     const QPoint Off = At - Target;
     if (Current == TStep::Corrected && !Off.isNull()) {
+        // A centring's landing error learned from one landing by the frame window's corner
+        // (mutter, under load) may not hold for the next: learned again, while it lasts.
+        if (Kind == TMoveKind::Centring && Within(Off, Reading) && Resend(At)) {
+            LandingError += Off;
+            Send(Target);
+            return true;
+        }
         // The window manager did not take the correction (or told the first landing again):
         // the frame stays where it is.
         Current = TStep::Idle;
@@ -104,17 +111,22 @@ bool TMoveLoop::Judge(const TFrameLink::TReading &Reading, bool Late)
     if (At == From && !Reached && !Late)
         return true;
     if (Off.isNull()) {
-        // A place stays watched until the wait is over: the window manager's own may come after.
-        Reached = Placing();
+        // A place or the centring stays watched until the wait is over: the window manager's
+        // own placement of the new window may come after (mutter, under load).
+        Reached = Placing() || Kind == TMoveKind::Centring;
         if (!Reached)
             Current = TStep::Idle;
         return true;
     }
+    // The centring overtaken by no more than the frame's margins: the window manager's late
+    // placement, not a user's move, which lands farther off.
+    const bool Overtaken = Reached && (Placing() || Within(Off, Reading));
+    if (Overtaken && Resend(At)) {
+        Send(Target);
+        return true;
+    }
     if (!Within(Off, Reading) || Reached) {
-        if (Placing() && Resends < MaxPlacingResends && !Link.PointerButtonHeld()) {
-            ++Resends;
-            From = At;
-            Current = TStep::Sent;
+        if (Placing() && Resend(At)) {
             Send(Target);
             return true;
         }
@@ -131,6 +143,16 @@ bool TMoveLoop::Judge(const TFrameLink::TReading &Reading, bool Late)
     } else {
         Send(Target - Off);
     }
+    return true;
+}
+
+bool TMoveLoop::Resend(const QPoint &At)
+{
+    if (Resends >= MaxPlacingResends || Link.PointerButtonHeld())
+        return false;
+    ++Resends;
+    From = At;
+    Current = TStep::Sent;
     return true;
 }
 

@@ -31,12 +31,13 @@ public:
 
 // Why the window moves itself. A place (the command line's, a bring-back) may be overtaken by
 // the window manager's own placement of a new window, which lands after it: it is sent again.
-// A centring on the guessed frame, before the window manager has framed the window, is sent
-// and not watched: its landing is the window manager's first placement.
+// So may the centring, by no more than the frame's margins. A centring on the guessed frame,
+// before the window manager has framed the window, is sent and not watched: its landing is
+// the window manager's first placement.
 enum class TMoveKind { CentringOnGuess, Centring, Snap, BringBack, CommandLine };
 
 // One move of the window's, asked, sent, read back where it landed and corrected once: a
-// closed loop that sends at most two requests a move (three for a place overtaken twice) and
+// closed loop that sends at most two requests a move (more for a place overtaken) and
 // never more than MaxPerSecond in any second, whatever the window manager answers.
 class TMoveLoop {
 public:
@@ -75,6 +76,9 @@ private:
     bool Judge(const TFrameLink::TReading &Reading, bool Late);
     bool Within(const QPoint &Off, const TFrameLink::TReading &Reading) const;
     bool Send(const QPoint &To);
+    // Whether the move may be sent once more (a place or the centring overtaken); if so, it
+    // is watched again from where the frame is now.
+    bool Resend(const QPoint &At);
     // From Now towards To; There: already there once.
     void Watch(TMoveKind NewKind, const QPoint &To, const QPoint &Now, bool There);
 
