@@ -95,17 +95,19 @@ TEST(MoveLoop, AMoveLandedByTheFrameWindowsCornerIsCorrectedOnce)
 TEST(MoveLoop, TheCentringOvertakenByTheWindowManagersLatePlacementIsSentAgain)
 {
     // A centring landed exactly, then moved by the window manager: by its frame window's
-    // invisible borders (its own placement, late) it is sent again; far off, the move is a
-    // user's and stays.
+    // invisible borders (its own placement, late) it is sent again; far off, or where the
+    // frame window holds none, the move is a user's and stays.
     struct TCase {
+        QMargins Invisible;
         QPoint Late;
         std::size_t Requests;
         QPoint Stays;
     };
-    for (const TCase &Case : {TCase{{372, 268}, 2, {362, 260}}, TCase{{366, 259}, 2, {362, 260}},
-                              TCase{{40, 300}, 1, {40, 300}}}) {
+    const QMargins Mutter(10, 8, 10, 10);
+    for (const TCase &Case : {TCase{Mutter, {372, 268}, 2, {362, 260}}, TCase{Mutter, {366, 259}, 2, {362, 260}},
+                              TCase{Mutter, {40, 300}, 1, {40, 300}}, TCase{{}, {363, 265}, 1, {363, 265}}}) {
         TFakeServer Server;
-        Server.InvisibleBorders = QMargins(10, 8, 10, 10);
+        Server.InvisibleBorders = Case.Invisible;
         TMoveLoop Loop(Server);
         Loop.Ask(TMoveKind::Centring, QPoint(362, 260));
         EXPECT_TRUE(Loop.Landed());

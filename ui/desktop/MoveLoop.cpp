@@ -58,6 +58,12 @@ bool TMoveLoop::Within(const QPoint &Off, const TFrameLink::TReading &Reading) c
     return std::abs(Off.x()) <= Margins.width() + LandingSlack && std::abs(Off.y()) <= Margins.height() + LandingSlack;
 }
 
+bool TMoveLoop::ByInvisibleBorders(const QPoint &Off, const TFrameLink::TReading &Reading)
+{
+    const QSize Invisible = Reading.Outer.size() - Reading.Frame.size();
+    return !Invisible.isEmpty() && std::abs(Off.x()) <= Invisible.width() && std::abs(Off.y()) <= Invisible.height();
+}
+
 bool TMoveLoop::Landed()
 {
     if (Current == TStep::Idle)
@@ -97,7 +103,7 @@ bool TMoveLoop::Judge(const TFrameLink::TReading &Reading, bool Late)
     if (Current == TStep::Corrected && !Off.isNull()) {
         // A centring's landing error learned from one landing by the frame window's corner
         // (mutter, under load) may not hold for the next: learned again, while it lasts.
-        if (Kind == TMoveKind::Centring && Within(Off, Reading) && Resend(At)) {
+        if (Kind == TMoveKind::Centring && ByInvisibleBorders(Off, Reading) && Resend(At)) {
             LandingError += Off;
             Send(Target);
             return true;
@@ -118,9 +124,9 @@ bool TMoveLoop::Judge(const TFrameLink::TReading &Reading, bool Late)
             Current = TStep::Idle;
         return true;
     }
-    // The centring overtaken by no more than the frame's margins: the window manager's late
-    // placement, not a user's move, which lands farther off.
-    const bool Overtaken = Reached && (Placing() || Within(Off, Reading));
+    // The centring overtaken by no more than the frame window's invisible borders: the window
+    // manager's late placement (mutter's, by that window's corner), not a user's move.
+    const bool Overtaken = Reached && (Placing() || ByInvisibleBorders(Off, Reading));
     if (Overtaken && Resend(At)) {
         Send(Target);
         return true;

@@ -31,9 +31,9 @@ public:
 
 // Why the window moves itself. A place (the command line's, a bring-back) may be overtaken by
 // the window manager's own placement of a new window, which lands after it: it is sent again.
-// So may the centring, by no more than the frame's margins. A centring on the guessed frame,
-// before the window manager has framed the window, is sent and not watched: its landing is
-// the window manager's first placement.
+// So may the centring, by no more than its frame window's invisible borders. A centring on
+// the guessed frame, before the window manager has framed the window, is sent and not
+// watched: its landing is the window manager's first placement.
 enum class TMoveKind { CentringOnGuess, Centring, Snap, BringBack, CommandLine };
 
 // One move of the window's, asked, sent, read back where it landed and corrected once: a
@@ -75,6 +75,7 @@ private:
     bool Placing() const { return Kind == TMoveKind::BringBack || Kind == TMoveKind::CommandLine; }
     bool Judge(const TFrameLink::TReading &Reading, bool Late);
     bool Within(const QPoint &Off, const TFrameLink::TReading &Reading) const;
+    static bool ByInvisibleBorders(const QPoint &Off, const TFrameLink::TReading &Reading);
     bool Send(const QPoint &To);
     // Whether the move may be sent once more (a place or the centring overtaken); if so, it
     // is watched again from where the frame is now.
