@@ -37,8 +37,8 @@ public:
 enum class TMoveKind { CentringOnGuess, Centring, Snap, BringBack, CommandLine };
 
 // One move of the window's, asked, sent, read back where it landed and corrected once: a
-// closed loop that sends at most two requests a move (more for a place overtaken) and
-// never more than MaxPerSecond in any second, whatever the window manager answers.
+// closed loop that sends at most two requests a move (more for a place overtaken, twice at
+// most) and never more than MaxPerSecond in any second, whatever the window manager answers.
 class TMoveLoop {
 public:
     enum class TStep {

@@ -232,8 +232,12 @@ void TWindowPlacement::CentreOnceFrameKnown()
     // the frame near there, off by as much as its margins (lwm puts its border above the place
     // asked); anywhere else the window manager has placed the window since, and it stays,
     // unless the real frame leaves it mostly off the screens.
+    // Or off by its frame window's invisible borders: mutter, under load, places a new window
+    // by that window's corner now and then.
     const QRect Outer = Frame();
-    const QSize Margins = Outer.size() - Window.size();
+    const auto Reading = Link.Read();
+    const QSize Invisible = Reading ? Reading->Outer.size() - Outer.size() : QSize();
+    const QSize Margins = (Outer.size() - Window.size()).expandedTo(Invisible);
     const QPoint Off = Outer.topLeft() - GuessedAt;
     const bool Near = std::abs(Off.x()) <= Margins.width() + 2 && std::abs(Off.y()) <= Margins.height() + 2;
     if (Window.geometry().topLeft() == GuessedAt || Near)
