@@ -1,11 +1,11 @@
 #include "SnapGate.h"
 
-void TSnapGate::Enter(TPhase To) { Current = To; }
+void TSnapGate::Enter(TPhase To) { Now = To; }
 
 void TSnapGate::CentringDone()
 {
-    if (Current == TPhase::Centring)
-        Current = (State & Sized) ? TPhase::SizedByWm : TPhase::Settled;
+    if (Now == TPhase::Centring)
+        Now = (State & Sized) ? TPhase::SizedByWm : TPhase::Settled;
 }
 
 void TSnapGate::StateChanged(Qt::WindowStates From, Qt::WindowStates To, bool StillSized)
@@ -13,15 +13,15 @@ void TSnapGate::StateChanged(Qt::WindowStates From, Qt::WindowStates To, bool St
     // Minimising and restoring from minimised leave the size as it was: no resize ends them.
     State = To;
     // The centring ends by its own word, once it knows whether the window was resized meanwhile.
-    if (Current == TPhase::Centring)
+    if (Now == TPhase::Centring)
         return;
     if (To & Sized)
         Enter(TPhase::SizedByWm);
     else if ((From & Sized) && To == Qt::WindowNoState)
         Enter(StillSized ? TPhase::SettlingBack : TPhase::Settled);
-    else if (Current == TPhase::SizedByWm && !(To & Sized))
+    else if (Now == TPhase::SizedByWm && !(To & Sized))
         Enter(TPhase::Settled);
-    else if (Current == TPhase::WaitingForRelease)
+    else if (Now == TPhase::WaitingForRelease)
         // A snap still to come read the window as it was before the change.
         Enter(TPhase::Settled);
 }
@@ -29,18 +29,18 @@ void TSnapGate::StateChanged(Qt::WindowStates From, Qt::WindowStates To, bool St
 void TSnapGate::Resized(const QPoint &Pos)
 {
     PosAtResize = Pos;
-    if (Current == TPhase::SettlingBack)
+    if (Now == TPhase::SettlingBack)
         Enter(TPhase::Settled);
 }
 
 void TSnapGate::HeldNearEdge()
 {
-    if (Current == TPhase::Settled)
+    if (Now == TPhase::Settled)
         Enter(TPhase::WaitingForRelease);
 }
 
 void TSnapGate::Released()
 {
-    if (Current == TPhase::WaitingForRelease)
+    if (Now == TPhase::WaitingForRelease)
         Enter(TPhase::Settled);
 }
