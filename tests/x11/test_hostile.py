@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 import test_startup  # noqa: E402
 from test_startup import ANSWER_SECONDS, BINARY, limited, without_display  # noqa: E402
 from xharness import DesktopTestCase, Program, XServer, sealed_env, wait_until  # noqa: E402
-from xproxy import DisplayNumber  # noqa: E402
+from xproxy import ListeningDisplay  # noqa: E402
 
 # The sanitizers reserve terabytes of address space: no limit of it lets such a build start.
 with open(BINARY, "rb") as binary_file:
@@ -62,36 +62,18 @@ class OptionedServer(XServer):
         super().__init__(screens=(), options=options)
 
 
-class RefusingDisplay:
+class RefusingDisplay(ListeningDisplay):
     """An X display that refuses every connection with a reason of its own, NUL bytes in it
     and after it, as a server may pad it."""
 
     REASON = b"No entry\0for you\r\n"
 
-    def __init__(self):
-        self.number = DisplayNumber(listen=True)
-        self.listener, self.display = self.number.socket, self.number.display
-        threading.Thread(target=self._serve, daemon=True).start()
-
-    def _serve(self):
-        while True:
-            try:
-                client, _ = self.listener.accept()
-            except OSError:
-                return
-            with client:
-                client.recv(4096)
-                padded = self.REASON + b"\0" * (-len(self.REASON) % 4)
-                client.sendall(bytes([0, len(self.REASON)]) + (11).to_bytes(2, "little") + (0).to_bytes(2, "little")
-                               + (len(padded) // 4).to_bytes(2, "little") + padded)
-
-    def close(self):
-        # Shut down first: the thread blocked in accept lets go of the number only then.
-        try:
-            self.listener.shutdown(socket.SHUT_RDWR)
-        except OSError:
-            pass
-        self.number.release()
+    def take(self, client):
+        with client:
+            client.recv(4096)
+            padded = self.REASON + b"\0" * (-len(self.REASON) % 4)
+            client.sendall(bytes([0, len(self.REASON)]) + (11).to_bytes(2, "little") + (0).to_bytes(2, "little")
+                           + (len(padded) // 4).to_bytes(2, "little") + padded)
 
 
 class Hostile(DesktopTestCase):

@@ -77,17 +77,11 @@ def _close_passed_fds(ancillary):
                 os.close(int.from_bytes(payload[i:i + 4], sys.byteorder))
 
 
-class DisplayProxy:
-    """A display at self.display that passes every connection on to server, each message held
-    back latency seconds on its way in either direction, after the server has taken hold
-    seconds to answer; with no server it takes connections and never answers. break_after
-    cuts every link that many seconds after the first connection, as a link that is lost does."""
+class ListeningDisplay:
+    """A display number of the test's own that takes every connection and hands it to take(),
+    on a thread of its own, until close()."""
 
-    def __init__(self, server=None, latency=0.0, hold=0.0, break_after=None):
-        self.server, self.latency, self.hold, self.break_after = server, latency, hold, break_after
-        self.accepted, self.lock = [], threading.Lock()
-        self.broken = threading.Event()
-        self.events = []  # how each link went, for a test that fails to say
+    def __init__(self):
         self.number = DisplayNumber(listen=True)
         self.listener, self.display = self.number.socket, self.number.display
         threading.Thread(target=self._serve, daemon=True).start()
@@ -98,15 +92,44 @@ class DisplayProxy:
                 client, _ = self.listener.accept()
             except OSError:
                 return
-            with self.lock:
-                first = not self.accepted
-                self.accepted.append(client)
-            if first and self.break_after is not None:
-                timer = threading.Timer(self.break_after, self.cut)
-                timer.daemon = True
-                timer.start()
-            if self.server is not None:
-                threading.Thread(target=self._pass_on, args=(client, len(self.accepted)), daemon=True).start()
+            self.take(client)
+
+    def take(self, client):
+        raise NotImplementedError
+
+    def close(self):
+        # Shut down first: the thread blocked in accept lets go of the number only then.
+        try:
+            self.listener.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+        self.number.release()
+
+
+class DisplayProxy(ListeningDisplay):
+    """A display at self.display that passes every connection on to server, each message held
+    back latency seconds on its way in either direction, after the server has taken hold
+    seconds to answer; with no server it takes connections and never answers. break_after
+    cuts every link that many seconds after the first connection, as a link that is lost does."""
+
+    def __init__(self, server=None, latency=0.0, hold=0.0, break_after=None):
+        self.server, self.latency, self.hold, self.break_after = server, latency, hold, break_after
+        self.accepted, self.lock = [], threading.Lock()
+        self.broken = threading.Event()
+        self.events = []  # how each link went, for a test that fails to say
+        super().__init__()
+
+    def take(self, client):
+        with self.lock:
+            first = not self.accepted
+            self.accepted.append(client)
+            links = len(self.accepted)
+        if first and self.break_after is not None:
+            timer = threading.Timer(self.break_after, self.cut)
+            timer.daemon = True
+            timer.start()
+        if self.server is not None:
+            threading.Thread(target=self._pass_on, args=(client, links), daemon=True).start()
 
     def account(self):
         """What happened to the links so far, one line each."""
@@ -183,8 +206,7 @@ class DisplayProxy:
                 pass
 
     def close(self):
-        self.listener.shutdown(socket.SHUT_RDWR)  # wakes the thread that accepts
-        self.number.release()
+        super().close()
         self.cut()
         with self.lock:
             for end in self.accepted:
