@@ -25,6 +25,10 @@ MAXIMISED = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}
 FULL_SCREEN = "_NET_WM_STATE_FULLSCREEN"
 # Longer than any window manager's double-click time.
 CLICK_GAP = 0.8
+# A drag's motions come no faster than a mouse reports them: Window Maker reads no motion
+# that comes within 10 ms of the last one it read, so a drag whose last motion came sooner
+# would end short of where the pointer was let go.
+MOTION_GAP = 0.02
 # Moves a snap may send: the snap, and its resend where the window manager landed it off.
 SNAP_MOVES = 2
 # fluxbox shades a window on a double click on its title bar; icewm with a panel along the
@@ -142,20 +146,35 @@ class DesktopsTest(PanelledDesktop):
         self.server.run("xdotool", "mousemove", str(start_x), str(start_y + 1))
         steps = 8
         for step in range(1, steps + 1):
+            time.sleep(MOTION_GAP)
             self.server.run("xdotool", "mousemove", str(start_x + (x - left) * step // steps),
                             str(start_y + (y - top) * step // steps))
 
         # Held until the window manager has moved the frame there or, snapping it by itself,
-        # by the edge; window managers that drop motions are led the rest of the way.
+        # by the edge. A window manager that lost motions (Window Maker loses those made before
+        # it has read the press) is led round a few pixels where the drag ends and back, as a
+        # hand never quite holds still, so that the frame follows from where it was grabbed.
         def arrived():
             at = self.app.frame()
             return abs(at[0] - x) < 10 and abs(at[1] - y) < 10
 
-        for _ in range(4):
-            if wait_until(arrived, timeout=2) or self.app.frame()[:2] == (left, top):
+        def following():
+            return self.app.frame()[:2] in ((x, y), (x, y - 1))
+
+        end = (start_x + x - left, start_y + y - top)
+        led = False
+        for attempt in range(5):
+            if wait_until(following if led else arrived, timeout=2):
                 break
-            at = self.app.frame()
-            self.server.run("xdotool", "mousemove_relative", "--", str(x - at[0]), str(y - at[1]))
+            # A window manager that took the press for something else moves nothing at all.
+            if attempt and self.app.frame()[:2] == (left, top):
+                break
+            for point in ((end[0] + 3, end[1] - 3), (end[0] + 6, end[1]), end):
+                time.sleep(MOTION_GAP)
+                self.server.run("xdotool", "mousemove", *map(str, point))
+                wait_until(lambda: self.app.frame()[:2] == (left + point[0] - start_x, top + point[1] - start_y),
+                           timeout=1)
+            led = True
         # Where the pointer holds the title bar, the frame follows it: the grab keeps its offset
         # (counted from the press, or from the first motion) wherever the drag leads.
         grab = (start_x - left, start_y - top)
