@@ -382,8 +382,12 @@ private slots:
         const QRect Right(0, 0, 960, 800);
         const QRect Free(0, 0, 1000, 800);
         QTest::newRow("far from every edge stays") << QRect(100, 100, 300, 200) << Bottom << QPoint(100, 100);
-        QTest::newRow("9 from the left snaps") << QRect(9, 100, 300, 200) << Bottom << QPoint(0, 100);
-        QTest::newRow("10 from the left stays") << QRect(10, 100, 300, 200) << Bottom << QPoint(10, 100);
+        QTest::newRow("just inside the snap distance from the left snaps")
+            << QRect(SnapDistance - 1, 100, 300, 200) << Bottom << QPoint(0, 100);
+        QTest::newRow("the snap distance from the left stays")
+            << QRect(SnapDistance, 100, 300, 200) << Bottom << QPoint(SnapDistance, 100);
+        QTest::newRow("the snap distance from the bottom panel stays")
+            << QRect(100, 560 - SnapDistance, 300, 200) << Bottom << QPoint(100, 560 - SnapDistance);
         QTest::newRow("just past the left snaps") << QRect(-5, 100, 300, 200) << Bottom << QPoint(0, 100);
         QTest::newRow("near the top snaps") << QRect(100, 3, 300, 200) << Bottom << QPoint(100, 0);
         QTest::newRow("near the right snaps") << QRect(695, 100, 300, 200) << Bottom << QPoint(700, 100);
@@ -415,7 +419,7 @@ private slots:
         QFETCH(QRect, Frame);
         QFETCH(QRect, WorkArea);
         QFETCH(QPoint, Expected);
-        QCOMPARE(SnapToEdges(Frame, WorkArea, 10), Expected);
+        QCOMPARE(SnapToEdges(Frame, WorkArea, SnapDistance), Expected);
     }
 
     void snapsOnlyTheUsersMoves_data()

@@ -5,7 +5,10 @@ change of state, and a drag or move that ends further from the edges leaves the 
 where it ended; the whole frame (both axes and size) is judged after every step, and every
 step counts the moves the program sends: a snap is one and its resend, never a stream.
 Maximise and restore both ways, full screen and back, minimise and back hold; -geometry keeps
-its place; no title bar ends under the panel or above the screen."""
+its place; no title bar ends under the panel or above the screen. A step the window manager
+does not offer a plain window (no maximised state, a double click that shades) is judged for
+what it does: the frame stays, and no move is sent. The frame is judged as drawn (the window
+manager's frame window where it publishes no extents), once it has settled."""
 
 import os
 import sys
@@ -13,6 +16,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
+import xharness  # noqa: E402
 from xharness import SCREEN, DesktopTestCase, Panel, Program, wait_until  # noqa: E402
 
 BINARY = os.environ["ZELGO_BINARY"]
@@ -33,23 +37,130 @@ MOTION_GAP = 0.02
 SNAP_MOVES = 2
 # fluxbox shades a window on a double click on its title bar; icewm with a panel along the
 # bottom takes no double click on a maximised window's title, a plain client's neither.
-DOUBLE_CLICK_MAXIMISES = WM not in ("fluxbox", "wmaker", "bspwm") and not (WM == "icewm" and PANEL == "bottom")
+DOUBLE_CLICK_MAXIMISES = WM not in ("fluxbox", "wmaker", "bspwm", "sawfish", "blackbox", "lwm", "ctwm", "i3", "evilwm") \
+    and not (WM == "icewm" and PANEL == "bottom")
+# sawfish and blackbox shade on a double click as well; lwm, ctwm and i3 do nothing. evilwm
+# draws no title bar.
+TITLED = WM not in ("bspwm", "evilwm")
 # Window Maker shades on a double click too. bspwm draws no title bar: its floating windows are
 # moved by asking; it has no maximised state either.
 # Window Maker keeps no window off a panel on top: a frame snapped to the top has its title bar
 # under it, out of a drag's reach, and is moved by asking there.
 DRAGS = WM != "bspwm" and not (WM == "wmaker" and PANEL == "top")
-MAXIMISES = WM != "bspwm"
+# lwm and i3 offer no maximised state (none in _NET_SUPPORTED): asked, they leave the window.
+MAXIMISES = WM not in ("bspwm", "lwm", "i3")
+# i3 and evilwm minimise no window: asked, they leave the window where it is.
+MINIMISES = WM not in ("i3", "evilwm")
+# lwm keeps its frame's 1-pixel border round a full-screen window: the client sits inside it.
+FULL_SCREEN_CLIENT = (1, 1) if WM == "lwm" else (0, 0)
 # fluxbox with a panel, and icewm with one along the bottom, let no window be dragged once it
 # has been full screen, a plain client neither: the window is moved by asking instead.
 DRAGS_AFTER_FULL_SCREEN = not (WM == "fluxbox" and PANEL != "none" or WM == "icewm" and PANEL == "bottom")
 
 
+# Window managers that publish no frame extents, or place windows their own way; each in its
+# default configuration, or with the one option noted.
+xharness.WINDOW_MANAGERS.update({
+    "sawfish": ["sawfish"],
+    "blackbox": ["blackbox"],
+    "lwm": ["lwm"],
+    "ctwm": ["ctwm"],
+    "i3": ["i3"],
+    # Its default font is none a minimal system has; the server's own "fixed" is always there.
+    "evilwm": ["evilwm", "-fn", "fixed"],
+    "pekwm": ["pekwm"],
+    "afterstep": ["afterstep"],
+})
+
+
+class ReparentingWindowManager(xharness.WindowManager):
+    """pekwm publishes an empty _NET_CLIENT_LIST: a window it manages is one it has taken off the
+    root into a frame of its own."""
+
+    def _clients(self):
+        if WM != "pekwm":
+            return super()._clients()
+        tree = self.server.run("xwininfo", "-root", "-tree", check=False)
+        children = self.server.run("xwininfo", "-root", "-children", check=False)
+        return '"zelgo-test-probe"' in tree and '"zelgo-test-probe"' not in children
+
+
+xharness.WindowManager = ReparentingWindowManager
+# i3 tiles unless told otherwise: every window floats, as a user who wants this one to would set.
+xharness.WM_CONFIGURATION["i3"] = ("config/i3/config", '# i3 config file (v4)\nfont pango:DejaVu Sans 8\n'
+                                   'for_window [class=".*"] floating enable\n')
+# evilwm draws no title bar: a window is dragged anywhere on it with the Alt key held.
+DRAG_KEYS = ("alt",) if WM == "evilwm" else ()
+
 # Window managers that leave a dock's reserved edge out of the work area they publish: bspwm
-# pads only its tiled windows, Window Maker keeps its own dock's.
-STRUTS_IGNORED = {"bspwm", "wmaker"}
+# pads only its tiled windows, Window Maker keeps its own dock's, i3 publishes none at all.
+STRUTS_IGNORED = {"bspwm", "wmaker", "i3"}
 # Window managers that draw no frame of their own round a window.
 FRAMELESS = {"none", "bspwm"}
+
+
+def xwininfo(server, *args):
+    out = server.run("xwininfo", *args, check=False)
+    return dict(line.strip().split(": ", 1) for line in out.splitlines() if ": " in line)
+
+
+def published_work_area(server):
+    out = server.run("xprop", "-root", "_NET_WORKAREA", check=False)
+    return "=" in out and tuple(int(v) for v in out.split("=", 1)[1].split(",")[:4])
+
+
+def settled(read, timeout=30, gap=0.2):
+    """A reading that held over two readings gap seconds apart, or the last one read."""
+    end = time.monotonic() + timeout
+    last = read()
+    while True:
+        time.sleep(gap)
+        now = read()
+        if now == last or time.monotonic() > end:
+            return now
+        last = now
+
+
+class FramedProgram(Program):
+    """The program, its frame judged as drawn: the window manager's frame window (the window's
+    ancestor just below the root) where it publishes no extents."""
+
+    def top_ancestor(self):
+        window = self.window
+        for _ in range(16):
+            values = xwininfo(self.server, "-tree", "-id", window)
+            parent = values.get("Parent window id", "").split()[0:1]
+            root = values.get("Root window id", "").split()[0:1]
+            if not parent or parent == root:
+                return window
+            window = parent[0]
+        return window
+
+    def frame(self):
+        if self.frame_extents() != (0, 0, 0, 0):
+            return super().frame()
+        top = self.top_ancestor()
+        if int(top, 0) == int(self.window, 0):
+            # Not reparented: the window's own border is the frame.
+            return super().frame()
+        self.refresh_geometry()
+        values = xwininfo(self.server, "-id", top)
+        try:
+            border = int(values.get("Border width", 0))
+            return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                    int(values["Width"]) + 2 * border, int(values["Height"]) + 2 * border)
+        except (KeyError, ValueError):
+            return super().frame()
+
+    def margins(self):
+        """(left, right, top, bottom) of the frame round the client area."""
+        x, y, width, height = self.refresh_geometry()
+        left, top, frame_width, frame_height = self.frame()
+        return (x - left, left + frame_width - x - width, y - top, top + frame_height - y - height)
+
+    def framed(self):
+        """Whether the window manager has framed the window."""
+        return WM in FRAMELESS or self.margins() != (0, 0, 0, 0)
 
 
 class PanelledDesktop(DesktopTestCase):
@@ -60,11 +171,20 @@ class PanelledDesktop(DesktopTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.panel = Panel(cls.server, PANEL, PANEL_HEIGHT, published=WM not in STRUTS_IGNORED) \
-            if PANEL != "none" else None
+        try:
+            cls.panel = Panel(cls.server, PANEL, PANEL_HEIGHT, published=WM not in STRUTS_IGNORED) \
+                if PANEL != "none" else None
+        except Exception:
+            super().tearDownClass()
+            raise
         width, height = SCREEN
-        # The work area is then the whole screen, the panel's edge too.
-        cls.area = cls.panel.expected_work_area() if cls.panel and WM not in STRUTS_IGNORED else (0, 0, width, height)
+        # The work area is then the whole screen, the panel's edge too; without a panel of the
+        # test's, the window manager's own (blackbox's toolbar) may take an edge.
+        if cls.panel:
+            cls.area = cls.panel.expected_work_area() if WM not in STRUTS_IGNORED else (0, 0, width, height)
+        else:
+            published = published_work_area(cls.server)
+            cls.area = published if published and WM not in STRUTS_IGNORED else (0, 0, width, height)
 
     @classmethod
     def tearDownClass(cls):
@@ -78,12 +198,13 @@ class DesktopsTest(PanelledDesktop):
     def setUp(self):
         self.released = 0.0
         self.server.move_pointer(5, 5)
-        self.app = Program(self.server, BINARY, traced=True)
-        if WM not in FRAMELESS:
-            self.assertTrue(wait_until(lambda: self.app.frame_extents() != (0, 0, 0, 0)), "%s gave no frame" % WM)
-        # Placed once the window manager has told the frame: what a person meets is the
-        # settled window, centred, in its own size.
-        self.assertTrue(wait_until(self.app.frame_centred), "%s: frame at %s" % (WM, self.app.frame()))
+        self.app = FramedProgram(self.server, BINARY, traced=True)
+        self.assertTrue(wait_until(self.app.framed), "%s gave no frame" % WM)
+        # Placed once the window manager has framed it: what a person meets is the settled
+        # window, centred, in its own size.
+        self.assertTrue(wait_until(lambda: settled(self.app.frame) and self.app.frame_centred(), timeout=30),
+                        "%s: the frame did not settle centred: at %s, %d moves sent" % (
+                            WM, self.app.frame(), self.app.configure_requests()))
         self.size = self.app.frame()[2:]
         self.moves = self.app.configure_requests()
 
@@ -94,9 +215,18 @@ class DesktopsTest(PanelledDesktop):
     # What a person does.
 
     def move_frame(self, x, y, snapped):
-        if WM == "bspwm":
-            # A plain request: the window asks for north-west gravity, and has no frame.
-            self.server.run("xdotool", "windowmove", self.app.window, str(x), str(y))
+        if WM in ("bspwm", "evilwm"):
+            # A plain request: the window asks for north-west gravity. bspwm draws no frame;
+            # evilwm takes no _NET_MOVERESIZE_WINDOW and places the client area inside its
+            # border where asked, a plain client's too.
+            border = (self.app.frame()[2] - self.app.refresh_geometry()[2]) // 2 if WM == "evilwm" else 0
+            self.server.run("xdotool", "windowmove", self.app.window, str(x + border), str(y + border))
+            return
+        if WM == "i3":
+            # i3 places a window moved by _NET_MOVERESIZE_WINDOW by its client area, a plain
+            # client's too: asked for where the client area goes.
+            left, _, top, _ = self.app.margins()
+            self.app.move_frame(x + left, y + top)
             return
         if WM != "fluxbox":
             self.app.move_frame(x, y)
@@ -105,7 +235,7 @@ class DesktopsTest(PanelledDesktop):
         # _NET_MOVERESIZE_WINDOW, the program's or any other; a plain request moves the client
         # area where the window's gravity says, as fluxbox reads it: the other way round once
         # when it has read it otherwise.
-        left, _, top, _ = self.app.frame_extents()
+        left, _, top, _ = self.app.margins()
         static = "Static" in self.app.prop("WM_NORMAL_HINTS")
         for gravity in (static, not static):
             self.server.run("xdotool", "windowmove", self.app.window, str(x + left if gravity else x),
@@ -116,8 +246,10 @@ class DesktopsTest(PanelledDesktop):
     def title_point(self):
         """A point on the title bar, low on it: a pointer that reaches the top of the screen
         maximises the window under some window managers."""
-        left, top, width, _ = self.app.frame()
-        _, _, title, _ = self.app.frame_extents()
+        left, top, width, height = self.app.frame()
+        _, _, title, _ = self.app.margins()
+        if WM == "evilwm":
+            return left + width // 3, top + height // 3
         return left + width // 3, top + max(title // 2, title - 8)
 
     def press(self, x, y, *then):
@@ -126,22 +258,27 @@ class DesktopsTest(PanelledDesktop):
         self.server.run("xdotool", "mousemove", str(x), str(y), *then)
         self.released = time.monotonic()
 
-    def drag_frame(self, x, y):
+    def drag_frame(self, x, y, held=False):
         """Drags the title bar so that the frame's top left would go to x, y, and lets go;
-        where the frame was let go."""
+        where the frame was let go. held: whether the pointer must hold the frame as grabbed,
+        which a window manager resisting or snapping at an edge does not."""
         for _ in range(3):
             start = self.app.frame()[:2]
-            at = self.drag_once(x, y)
+            at = self.drag_once(x, y, held)
             # A window manager that took the press for something else (fluxbox right after
-            # leaving full screen) moved nothing: a person tries again.
-            if at[:2] != start:
+            # leaving full screen) moved nothing: a person tries again. ctwm makes the first drag
+            # after a double click a constrained move, along one axis only.
+            constrained = WM == "ctwm" and any(at[a] == start[a] != (x, y)[a] and abs(at[1 - a] - (x, y)[1 - a]) < 10
+                                               for a in (0, 1))
+            if at[:2] != start and not constrained:
                 return at
         return at
 
-    def drag_once(self, x, y):
+    def drag_once(self, x, y, held):
         left, top, _, _ = self.app.frame()
         start_x, start_y = self.title_point()
-        self.press(start_x, start_y, "mousedown", "1")
+        keys = [word for key in DRAG_KEYS for word in ("keydown", key)]
+        self.press(start_x, start_y, *keys, "mousedown", "1")
         # Some window managers start the move at the first motion and count from there.
         self.server.run("xdotool", "mousemove", str(start_x), str(start_y + 1))
         steps = 8
@@ -177,11 +314,14 @@ class DesktopsTest(PanelledDesktop):
             led = True
         # Where the pointer holds the title bar, the frame follows it: the grab keeps its offset
         # (counted from the press, or from the first motion) wherever the drag leads.
+        # On a loaded machine the frame follows the pointer late: pointer and frame are read
+        # again until they agree.
         grab = (start_x - left, start_y - top)
-        self.held_as_grabbed = wait_until(lambda: self.grab_offset() in (grab, (grab[0], grab[1] + 1)), timeout=2)
+        self.held_as_grabbed = wait_until(lambda: self.grab_offset() in (grab, (grab[0], grab[1] + 1)),
+                                          timeout=15 if held else 2)
         self.grab = (grab, self.grab_offset())
-        at = self.app.frame()
-        self.server.run("xdotool", "mouseup", "1")
+        at = settled(self.app.frame)
+        self.server.run("xdotool", "mouseup", "1", *[word for key in DRAG_KEYS for word in ("keyup", key)])
         self.released = time.monotonic()
         self.server.move_pointer(SCREEN[0] // 2, SCREEN[1] - 3)
         return at
@@ -212,8 +352,9 @@ class DesktopsTest(PanelledDesktop):
         """The whole frame, in its own size, at place; and no more than most_moves moves sent
         by the program since the last step."""
         whole = tuple(place) + tuple(self.size)
-        self.assertTrue(wait_until(lambda: self.app.frame() == whole),
-                        "%s under %s: frame at %s, not %s" % (what, WM, self.app.frame(), whole))
+        # Judged once it has settled: a window manager may still be placing it.
+        self.assertTrue(wait_until(lambda: self.app.frame() == whole and settled(self.app.frame) == whole, timeout=30),
+                        "%s under %s: the frame did not settle at %s: at %s" % (what, WM, whole, self.app.frame()))
         self.assert_moves(most_moves, what)
 
     def assert_moves(self, most, what):
@@ -244,7 +385,7 @@ class DesktopsTest(PanelledDesktop):
         w, h = self.size
         put = [(left + 30, 300), (400, top + 30), (left + width - w - 30, 300), (300, top + height - h - 30)][edge]
         if how == "drag":
-            at = self.drag_frame(*put)[:2]
+            at = self.drag_frame(*put, held=True)[:2]
             # A frame the window manager places off the pointer (by a gravity it reads wrong, say)
             # ends off where the user let it go.
             self.assertTrue(self.held_as_grabbed, "%s under %s: the pointer held the frame at %s, then at %s" % (
@@ -305,7 +446,7 @@ class DesktopsTest(PanelledDesktop):
 
     def assert_full_screen(self):
         self.assertTrue(wait_until(lambda: FULL_SCREEN in self.app.state() and
-                                   self.app.refresh_geometry() == (0, 0) + SCREEN),
+                                   self.app.refresh_geometry() == FULL_SCREEN_CLIENT + SCREEN),
                         "full screen under %s: %s, client %s" % (WM, self.app.state(), self.app.refresh_geometry()))
 
     # The cases.
@@ -315,6 +456,27 @@ class DesktopsTest(PanelledDesktop):
             with self.subTest(edge=edge):
                 self.assert_sequence("drags", edge)
                 self.assert_sequence("moves", (edge + 1) % 4, how="move")
+
+    @unittest.skipIf(MAXIMISES or WM == "bspwm", "a maximised state")
+    def test_a_maximise_the_window_manager_does_not_offer_moves_nothing(self):
+        self.assert_sequence("before maximising", 0)
+        before = self.app.frame()[:2]
+        self.toggle("maximized_vert", "maximized_horz")
+        self.assert_frame_at(before, "asked to maximise")
+        self.assertFalse(self.app.state() & MAXIMISED, self.app.state())
+
+    @unittest.skipUnless(TITLED and not DOUBLE_CLICK_MAXIMISES, "no title bar, or a double click maximises")
+    def test_a_double_click_on_the_title_sets_off_no_move(self):
+        """Whatever the window manager does on a double click on the title (shades, or nothing),
+        done and undone, leaves the frame where it was, and sets off no move of the window's."""
+        self.move_back("before the double click")
+        before = self.app.frame()[:2]
+        self.double_click_title()
+        settled(self.app.frame)
+        self.assert_moves(0, "double click")
+        self.double_click_title()
+        self.assert_frame_at(before, "double clicked twice")
+        self.assert_sequence("after the double clicks", 2)
 
     @unittest.skipUnless(MAXIMISES, "no maximised state")
     def test_maximise_and_restore_then_moves_snap(self):
@@ -352,6 +514,10 @@ class DesktopsTest(PanelledDesktop):
             self.server.run("bspc", "node", self.app.window, "-g", "hidden=on")
         else:
             self.server.run("xdotool", "windowminimize", self.app.window)
+        if not MINIMISES:
+            self.assert_frame_at(before, "asked to minimise")
+            self.assertNotIn("_NET_WM_STATE_HIDDEN", self.app.state())
+            return
         self.assertTrue(wait_until(lambda: "_NET_WM_STATE_HIDDEN" in self.app.state() or
                                    "Iconic" in self.app.prop("WM_STATE")), self.app.state())
         if WM == "bspwm":
@@ -382,10 +548,9 @@ class GeometryTest(PanelledDesktop):
         ]
         for geometry, place in rows:
             with self.subTest(geometry=geometry):
-                app = Program(self.server, BINARY, args=("-geometry", geometry))
+                app = FramedProgram(self.server, BINARY, args=("-geometry", geometry))
                 try:
-                    if WM not in FRAMELESS:
-                        self.assertTrue(wait_until(lambda: app.frame_extents() != (0, 0, 0, 0)), WM)
+                    self.assertTrue(wait_until(app.framed), "%s gave no frame" % WM)
 
                     def placed():
                         w, h = app.frame()[2:]

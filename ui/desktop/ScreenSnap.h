@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+// How close an edge of the frame comes to one of the work area's before it snaps there: closer
+// than this, in pixels.
+constexpr int SnapDistance = 10;
+
 // Where a window whose frame is Frame belongs once its edges snap to those of its screen's
 // WorkArea (the screen less the panels), when closer than Distance pixels. Where no panel
 // reserves space on a side, the work area's edge there is the screen's; where one does, the

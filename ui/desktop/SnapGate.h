@@ -28,7 +28,7 @@ public:
         WaitingForRelease,
     };
 
-    TPhase Phase() const { return Now; }
+    TPhase Phase() const { return Current; }
     void CentringDone();
     // StillSized: whether the window, as the state changes, still has the size of a maximised
     // or full-screen window (it covers its screen's work area).
@@ -37,18 +37,18 @@ public:
     void HeldNearEdge();
     void Released();
     // Whether the window is back in the normal state but its resize is still to come.
-    bool Settling() const { return Now == TPhase::SettlingBack; }
+    bool Settling() const { return Current == TPhase::SettlingBack; }
     // Whether a move to Pos is the user's.
     bool MoveSnaps(const QPoint &Pos) const
     {
-        return State == Qt::WindowNoState && (Now == TPhase::Settled || Now == TPhase::WaitingForRelease) &&
+        return State == Qt::WindowNoState && (Current == TPhase::Settled || Current == TPhase::WaitingForRelease) &&
                Pos != PosAtResize;
     }
 
 private:
     void Enter(TPhase To);
 
-    TPhase Now = TPhase::Centring;
+    TPhase Current = TPhase::Centring;
     Qt::WindowStates State = Qt::WindowNoState;
     QPoint PosAtResize;
 };

@@ -1,52 +1,34 @@
 #include "WindowPlacement.h"
 
+#include "ProcessCorner.h"
 #include "ScreenSnap.h"
 #include "WmReadings.h"
-#include "XcbLink.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
-#include <string>
 
 namespace {
 
-constexpr int SnapDistance = 10;
-// How often the pointer's buttons are looked at while the user may still be moving the window.
-constexpr int ReleasePollMs = 50;
-// How far from where it was sent a window manager may land the window's own move, a border's
-// width; a landing further off is a move of someone else's, or a late one from before.
-constexpr int LandingReach = 2;
-// How often a place the command line asked for is sent again over a window manager's own.
-constexpr int MaxPlacingResends = 2;
-// Longer than any window manager takes to place a move on a loaded machine.
-constexpr int LandingWaitMs = 2000;
+// How long after a request the frame is read back where no event told of its landing.
+constexpr int ReadBackMs = 300;
 
 }  // namespace
 
 TWindowPlacement::TWindowPlacement(QWidget &Window, QSize OuterGuess)
-    : Window(Window), OuterGuess(OuterGuess), Corner(CornerOfCommandLine())
+    : Window(Window), Bound(Window), OuterGuess(OuterGuess), Corner(CornerOfThisProcess()), Link(Window), Loop(Link), Edges(SnapGate, Link, [this] { SnapToScreen(); })
 {
-    SnapLater.setSingleShot(true);
-    SnapLater.setInterval(0);
     FitLater.setSingleShot(true);
     FitLater.setInterval(0);
-    connect(&SnapLater, &QTimer::timeout, this, &TWindowPlacement::SnapToScreen);
     connect(&FitLater, &QTimer::timeout, this, &TWindowPlacement::FitToDesktop);
-    ReleaseWatch.setInterval(ReleasePollMs);
-    connect(&ReleaseWatch, &QTimer::timeout, this, &TWindowPlacement::SnapOnceReleased);
-    LandingWatch.setSingleShot(true);
-    LandingWatch.setInterval(LandingWaitMs);
-    connect(&LandingWatch, &QTimer::timeout, this, [this] { Landing.reset(); });
+    ReadBackLater.setSingleShot(true);
+    ReadBackLater.setInterval(ReadBackMs);
+    connect(&ReadBackLater, &QTimer::timeout, this, [this] { Loop.ReadBack(); });
 }
 
 void TWindowPlacement::Start()
@@ -66,10 +48,10 @@ void TWindowPlacement::Shown()
     if (Centred)
         return;
     Centred = true;
-    GuessedAt = CentreOnScreen();
+    GuessedAt = CentreOnScreen(TMoveKind::CentringOnGuess);
     SizeWhenCentred = Window.size();
     if (FrameKnown())
-        Moves.CentringDone();
+        SnapGate.CentringDone();
 }
 
 std::vector<QRect> TWindowPlacement::WorkAreas()
@@ -127,46 +109,18 @@ void TWindowPlacement::PlaceAsCommandLine(QPoint At, const QSize &Outer, const Q
     if (Corner && On != nullptr)
         At = CornerPlaceOn(*Corner, On->geometry(), Outer);
     const QPoint To = BroughtBackOnScreen(QRect(At, Outer), WorkAreas()).value_or(At);
-    if (To != Now) {
-        MoveFrameTo(To, false, true);
-    } else if (FrameKnown()) {
-        // There already, and watched all the same: a move from before may land after.
-        Landing = TLanding{To, false, false, Now, true, 0, true};
-        LandingWatch.start();
-    }
-}
-
-std::optional<TCornerPlace> TWindowPlacement::CornerOfCommandLine()
-{
-    // The toolkit takes -geometry off the arguments it hands on, and counts a place from the
-    // right or bottom to the client area's edge: the process's own command line still has it.
-    // Read with the system's calls: a stream would take the program's locale, which a test
-    // may have changed to one the C library keeps copies of.
-    std::string All;
-    if (const int File = ::open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC); File >= 0) {
-        char Chunk[4096];
-        for (ssize_t Got; (Got = ::read(File, Chunk, sizeof Chunk)) > 0;)
-            All.append(Chunk, static_cast<std::size_t>(Got));
-        ::close(File);
-    }
-    std::vector<std::string> Arguments;
-    for (std::size_t From = 0; From < All.size();) {
-        const std::size_t End = std::min(All.find('\0', From), All.size());
-        Arguments.push_back(All.substr(From, End - From));
-        From = End + 1;
-    }
-    return CornerPlaceIn(Arguments);
+    if (To != Now || FrameKnown())
+        MoveFrameTo(To, TMoveKind::CommandLine);
 }
 
 void TWindowPlacement::StateChanged(Qt::WindowStates From)
 {
     // A snap still to come read the window as it was before the change.
-    SnapLater.stop();
-    ReleaseWatch.stop();
+    Edges.Cancel();
     if (StatesDropped)
         From &= ~Sized;
     StatesDropped = false;
-    Moves.StateChanged(From, Window.windowState(), CoversWorkArea());
+    SnapGate.StateChanged(From, Window.windowState(), CoversWorkArea());
 }
 
 Qt::WindowStates TWindowPlacement::State() const
@@ -185,37 +139,22 @@ void TWindowPlacement::ReadStates()
     const bool Dropped = (Known & Sized) && Server->Normal;
     if (Dropped == StatesDropped)
         return;
-    SnapLater.stop();
-    ReleaseWatch.stop();
+    Edges.Cancel();
     StatesDropped = Dropped;
-    Moves.StateChanged(Dropped ? Known : Known & ~Sized, State(), CoversWorkArea());
+    SnapGate.StateChanged(Dropped ? Known : Known & ~Sized, State(), CoversWorkArea());
 }
 
 bool TWindowPlacement::Resized()
 {
-    Moves.Resized(Window.pos());
-    // Maximised and full screen, the size is the window manager's; where no window manager
-    // holds the size to its bounds, the window does it itself.
-    const QSize Bounded = Window.size().boundedTo(Window.maximumSize()).expandedTo(Window.minimumSize());
-    const bool Holding = State() == Qt::WindowNoState && Bounded != Window.size();
-    if (Holding)
-        Window.resize(Bounded);
-    return Holding;
+    SnapGate.Resized(Window.pos());
+    Bound.Resized(State() == Qt::WindowNoState);
+    return Bound.Holding();
 }
 
 QRect TWindowPlacement::Frame() const
 {
-    // The server's reading, not the widget's: the widget keeps the frame it saw at the last
-    // move or resize, which may be one the window manager was still building, and the
-    // toolkit's leaves out the border a window manager without frames draws.
-    const QWindow *Handle = Window.windowHandle();
-    if (Handle == nullptr)
-        return Window.frameGeometry();
-    if (const auto Server = ReadServerFrame(*Handle)) {
-        const qreal Ratio = Handle->devicePixelRatio();
-        return Ratio == 1 ? *Server : QRectF(QPointF(Server->topLeft()) / Ratio, QSizeF(Server->size()) / Ratio).toRect();
-    }
-    return Handle->frameGeometry();
+    const auto Reading = Link.Read();
+    return Reading ? Reading->Frame : Window.frameGeometry();
 }
 
 const QScreen *TWindowPlacement::ScreenOf(const QRect &Outer) const
@@ -241,13 +180,13 @@ bool TWindowPlacement::FrameKnown() const
     return Outer != Window.size() && Outer.expandedTo(Window.size()) == Outer;
 }
 
-QPoint TWindowPlacement::CentreOnScreen(bool Teaches)
+QPoint TWindowPlacement::CentreOnScreen(TMoveKind Kind)
 {
     const QScreen *On = Window.screen();
     if (On == nullptr)
         return Window.pos();
     const QPoint To = CentredFramePosition(On->geometry(), FrameKnown() ? Frame().size() : OuterGuess);
-    MoveFrameTo(To, Teaches);
+    MoveFrameTo(To, Kind);
     return To;
 }
 
@@ -261,138 +200,93 @@ void TWindowPlacement::NativeEvent(const QByteArray &EventType, void *Message)
         QTimer::singleShot(0, this, &TWindowPlacement::ReadStates);
     // The window manager tells the frame's extents in a property of the window, which the
     // toolkit reads but does not announce: looked at once the toolkit has read the property.
-    if (Change != TPropertyChange::None && Moves.Phase() == TSnapGate::TPhase::Centring)
+    const bool FrameEvent = FrameEventIn(EventType, Message);
+    if ((Change != TPropertyChange::None || FrameEvent) && SnapGate.Phase() == TSnapGate::TPhase::Centring)
         QTimer::singleShot(0, this, &TWindowPlacement::CentreOnceFrameKnown);
+    // A landing the toolkit does not announce as a move is read back all the same.
+    if (FrameEvent && Loop.Step() != TMoveLoop::TStep::Idle)
+        QTimer::singleShot(0, this, [this] { HearLanding(); });
 }
 
 void TWindowPlacement::CentreOnceFrameKnown()
 {
-    if (Moves.Phase() != TSnapGate::TPhase::Centring || !Centred)
+    if (SnapGate.Phase() != TSnapGate::TPhase::Centring || !Centred)
         return;
     // Once the window manager has resized the window (maximised it, say), the centring is its;
     // a place the command line gave still holds in the normal state.
     const bool Normal = Window.windowState() == Qt::WindowNoState;
     if (!Normal || (Window.size() != SizeWhenCentred && !(CommandLinePlace && FrameKnown()))) {
-        Moves.CentringDone();
+        SnapGate.CentringDone();
         CommandLinePlace.reset();
         return;
     }
     if (!FrameKnown())
         return;
-    Moves.CentringDone();
+    SnapGate.CentringDone();
     if (CommandLinePlace) {
         PlaceAsCommandLine(*CommandLinePlace, Frame().size(), Frame().topLeft());
         CommandLinePlace.reset();
         return;
     }
-    // The guess put the client area or, as some window managers read it, the frame there;
-    // anywhere else the window manager has placed the window since, and it stays, unless the
-    // real frame leaves it mostly off the screens.
-    if (Window.geometry().topLeft() == GuessedAt || Frame().topLeft() == GuessedAt)
-        CentreOnScreen(true);
+    // The guess put the client area or, as some window managers read it, the frame there, or
+    // the frame near there, off by as much as its margins (lwm puts its border above the place
+    // asked); anywhere else the window manager has placed the window since, and it stays,
+    // unless the real frame leaves it mostly off the screens.
+    // Or off by its frame window's invisible borders: mutter, under load, places a new window
+    // by that window's corner now and then.
+    const QRect Outer = Frame();
+    const auto Reading = Link.Read();
+    const QSize Invisible = Reading ? Reading->Outer.size() - Outer.size() : QSize();
+    const QSize Margins = (Outer.size() - Window.size()).expandedTo(Invisible);
+    const QPoint Off = Outer.topLeft() - GuessedAt;
+    const bool Near = std::abs(Off.x()) <= Margins.width() + 2 && std::abs(Off.y()) <= Margins.height() + 2;
+    if (Window.geometry().topLeft() == GuessedAt || Near)
+        CentreOnScreen(TMoveKind::Centring);
     else
         FitLater.start();
 }
 
-void TWindowPlacement::MoveFrameTo(const QPoint &To, bool Teaches, bool Placing)
+void TWindowPlacement::MoveFrameTo(const QPoint &To, TMoveKind Kind)
 {
     // A snap still to come would read the window where the toolkit guesses it is going, not
     // where the window manager puts it.
-    SnapLater.stop();
-    QWindow *Handle = Window.windowHandle();
-    if (Handle == nullptr) {
-        Window.move(To);
-        return;
-    }
-    // Before the window manager has framed the window, the server's place may be the client's.
-    if (Frame().topLeft() == To && !Landing && FrameKnown())
-        return;
-    // Only a landing against the real frame, of a window the window manager has placed
-    // already, tells how it places a frame: its own placement of a new window may come between.
-    Landing.reset();
-    if (FrameKnown() && (Placing || Moves.Phase() != TSnapGate::TPhase::Centring))
-        Landing = TLanding{To, false, Teaches && !Placing, Frame().topLeft(), Placing, 0, false};
-    if (Landing)
-        LandingWatch.start();
-    SendFrameTo(To);
+    Edges.Cancel();
+    if (Loop.Ask(Kind, To))
+        ReadBackLater.start();
 }
 
-void TWindowPlacement::SendFrameTo(const QPoint &To)
+bool TWindowPlacement::HearLanding()
 {
-    // The frame's place, never the client's: one gravity for the window's whole life.
-    if (QWindow *Handle = Window.windowHandle())
-        Handle->setFramePosition(To - LandingError);
-}
-
-bool TWindowPlacement::OwnMoveLanded()
-{
-    if (!Landing)
-        return false;
-    const QPoint At = Frame().topLeft();
-    // A move heard late, from before the window's own: its landing is still to come. Once it
-    // has landed, the same place again is the window manager's, landing a move from before.
-    if (At == Landing->From && !Landing->Reached)
-        return true;
-    const QPoint Off = At - Landing->Target;
-    if (std::abs(Off.x()) > LandingReach || std::abs(Off.y()) > LandingReach) {
-        if (Landing->Placing && Landing->Resends < MaxPlacingResends && !PointerButtonHeld()) {
-            ++Landing->Resends;
-            Landing->From = At;
-            LandingWatch.start();
-            SendFrameTo(Landing->Target);
-            return true;
-        }
-        Landing.reset();
-        return false;
-    }
-    // A placement stays watched until the landing wait is over: the window manager's own may
-    // still come after it.
-    if (Off.isNull() && Landing->Placing) {
-        Landing->Reached = true;
-        return true;
-    }
-    if (Off.isNull() || Landing->Corrected) {
-        Landing.reset();
-        LandingWatch.stop();
-        return true;
-    }
-    // Sent once more where this window manager lands it exactly, and never snapped again.
-    // Only the centring's landing, in the middle of the screen, is kept for every later move:
-    // near an edge the window manager may hold the frame off a panel as it lands it.
-    Landing->Corrected = true;
-    LandingWatch.start();
-    if (Landing->Teaches) {
-        LandingError += Off;
-        SendFrameTo(Landing->Target);
-    } else {
-        SendFrameTo(Landing->Target - Off);
-    }
-    return true;
+    const int Before = Loop.Requests();
+    const bool Own = Loop.Landed();
+    if (Loop.Requests() != Before)
+        ReadBackLater.start();
+    return Own;
 }
 
 void TWindowPlacement::Moved()
 {
     if (!Window.isVisible())
         return;
-    if (OwnMoveLanded())
+    if (HearLanding())
         return;
-    if (Moves.Phase() == TSnapGate::TPhase::Centring) {
+    if (SnapGate.Phase() == TSnapGate::TPhase::Centring) {
         CentreOnceFrameKnown();
         // The centring's own move is not snapped; a window manager without frames never
         // tells any, and its windows snap all the same.
-        if (Moves.Phase() != TSnapGate::TPhase::Centring)
+        if (SnapGate.Phase() != TSnapGate::TPhase::Centring)
             return;
     }
-    if (!Moves.MoveSnaps(Window.pos()))
+    if (!SnapGate.MoveSnaps(Window.pos()))
         return;
     // After this move has been handled whole, so that the window's state and screen are those
     // that came with it.
-    SnapLater.start();
+    Edges.Later();
 }
 
 void TWindowPlacement::SnapToScreen()
 {
-    if (State() != Qt::WindowNoState || !Window.isVisible() || Moves.Settling())
+    if (State() != Qt::WindowNoState || !Window.isVisible() || SnapGate.Settling())
         return;
     QWindow *Handle = Window.windowHandle();
     if (Handle == nullptr)
@@ -412,23 +306,8 @@ void TWindowPlacement::SnapToScreen()
     const QPoint To = SnapToEdges(Outer, On->availableGeometry(), SnapDistance);
     if (To == Outer.topLeft())
         return;
-    // While the user still holds the window, the window manager places it by the pointer:
-    // the snap waits until the button is let go, and is sent once.
-    if (PointerButtonHeld()) {
-        Moves.HeldNearEdge();
-        ReleaseWatch.start();
-        return;
-    }
-    MoveFrameTo(To);
-}
-
-void TWindowPlacement::SnapOnceReleased()
-{
-    if (PointerButtonHeld())
-        return;
-    ReleaseWatch.stop();
-    Moves.Released();
-    SnapToScreen();
+    if (!Edges.HeldBack())
+        MoveFrameTo(To, TMoveKind::Snap);
 }
 
 void TWindowPlacement::WatchScreen(QScreen *Screen)
@@ -443,34 +322,12 @@ void TWindowPlacement::ScreensChanged()
     FitLater.start();
 }
 
-// A screen's size in logical pixels is its size in device pixels divided by its ratio and
-// rounded: rounded up (1024 at 2.5 is 409.6, so 410), it lets the window grow a device pixel
-// past the screen. Where the server tells the screen's size in device pixels, the bound is
-// that size divided and rounded down.
-QSize TWindowPlacement::DeviceBound(const QSize &Logical) const
-{
-    const TDeviceSize Device = XScreenDeviceSize();
-    const QScreen *Screen = Window.screen();
-    if (Device.Width <= 0 || Device.Height <= 0 || Screen == nullptr)
-        return Logical;
-    const qreal Ratio = Screen->devicePixelRatio();
-    return Logical.boundedTo(QSize(static_cast<int>(std::floor(Device.Width / Ratio)),
-                                   static_cast<int>(std::floor(Device.Height / Ratio))));
-}
-
 void TWindowPlacement::FitToDesktop()
 {
-    // The window can grow to what all screens together show, and no further: that bounds
-    // the backing store and every image drawn at device resolution. Whole screens, not their
-    // work areas: a full-screen window covers the panels.
-    QRect Desktop;
-    for (const QScreen *Screen : QGuiApplication::screens())
-        Desktop |= Screen->geometry();
-    if (Desktop.isEmpty())
+    if (!Bound.Apply())
         return;
-    Window.setMaximumSize(DeviceBound(Desktop.size()));
-    if (!Window.isVisible() || State() != Qt::WindowNoState || Moves.Settling())
+    if (!Window.isVisible() || State() != Qt::WindowNoState || SnapGate.Settling())
         return;
     if (const auto To = BroughtBackOnScreen(Frame(), WorkAreas()))
-        MoveFrameTo(*To);
+        MoveFrameTo(*To, TMoveKind::BringBack);
 }

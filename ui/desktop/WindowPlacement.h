@@ -1,7 +1,11 @@
 #pragma once
 
+#include "EdgeSnap.h"
+#include "MoveLoop.h"
 #include "ScreenSnap.h"
+#include "SizeBound.h"
 #include "SnapGate.h"
+#include "WindowLink.h"
 
 #include <QObject>
 #include <QPoint>
@@ -22,9 +26,8 @@ class QWidget;
 //
 // Every move it makes places the frame, never the client area: the toolkit gives the window
 // the gravity of the last kind of move it was asked for, and some window managers apply that
-// gravity to the user's own drags later. A window manager may land a move a border's width
-// off; the window learns by how much from its own move's landing, sends the move once more
-// where it lands exactly, and never snaps its own moves.
+// gravity to the user's own drags later. Each move is read back where it landed and corrected
+// once (TMoveLoop); the window never snaps its own moves.
 class TWindowPlacement : public QObject {
     Q_OBJECT
 
@@ -45,22 +48,6 @@ public:
     void Moved();
 
 private:
-    // A move the window sent, until the window manager has placed it.
-    struct TLanding {
-        QPoint Target;
-        bool Corrected = false;
-        // Whether its landing tells how this window manager lands every move.
-        bool Teaches = false;
-        // Where the frame was as it was sent.
-        QPoint From;
-        // A place the command line asked for or a bring-back: a window manager placing a new
-        // window may land its own placement after it, anywhere, which the window then undoes.
-        bool Placing = false;
-        int Resends = 0;
-        // Whether it has landed where it was sent once.
-        bool Reached = false;
-    };
-
     // The window's state, less what the window manager has taken off unbeknown to the toolkit.
     Qt::WindowStates State() const;
     void ReadStates();
@@ -71,27 +58,22 @@ private:
     static std::vector<QRect> WorkAreas();
     // Whether the frame is as large as a maximised window's.
     bool CoversWorkArea() const;
-    // Where the frame was sent. Teaches: whether its landing, in the middle of the screen
-    // with the frame known, tells how this window manager lands every move.
-    QPoint CentreOnScreen(bool Teaches = false);
+    // Where the frame was sent.
+    QPoint CentreOnScreen(TMoveKind Kind);
     void CentreOnceFrameKnown();
     // Where the command line puts a frame at At of size Outer: from the corner it names, and
     // back on the screens if mostly off them; moved there from Now.
     void PlaceAsCommandLine(QPoint At, const QSize &Outer, const QPoint &Now);
-    void MoveFrameTo(const QPoint &To, bool Teaches = false, bool Placing = false);
-    void SendFrameTo(const QPoint &To);
+    void MoveFrameTo(const QPoint &To, TMoveKind Kind);
     // Whether the move just heard was the landing of the window's own.
-    bool OwnMoveLanded();
+    bool HearLanding();
     void SnapToScreen();
-    void SnapOnceReleased();
     void WatchScreen(QScreen *Screen);
     void ScreensChanged();
     void FitToDesktop();
-    QSize DeviceBound(const QSize &Logical) const;
-
-    static std::optional<TCornerPlace> CornerOfCommandLine();
 
     QWidget &Window;
+    TSizeBound Bound;
     const QSize OuterGuess;
     // A place -geometry counts from the right or bottom edge.
     const std::optional<TCornerPlace> Corner;
@@ -102,15 +84,12 @@ private:
     QPoint GuessedAt;
     // Where the toolkit put the frame for the command line, while it was placed against a guess.
     std::optional<QPoint> CommandLinePlace;
-    std::optional<TLanding> Landing;
-    // Where this window manager lands a frame asked for at P: at P + LandingError.
-    QPoint LandingError;
-    // Both run once the event at hand has been handled whole; a second start before then is
-    // the same run.
-    QTimer SnapLater;
+    // Runs once the event at hand has been handled whole; a second start before then is the
+    // same run.
     QTimer FitLater;
-    QTimer ReleaseWatch;
-    // A move the window manager refused brings no landing: the next move is someone else's.
-    QTimer LandingWatch;
-    TSnapGate Moves;
+    QTimer ReadBackLater;
+    TWindowLink Link;
+    TMoveLoop Loop;
+    TSnapGate SnapGate;
+    TEdgeSnap Edges;
 };

@@ -3,6 +3,7 @@
 #include "XcbLink.h"
 
 #include <QByteArray>
+#include <QMargins>
 #include <QWindow>
 
 #include <algorithm>
@@ -16,6 +17,8 @@ namespace {
 constexpr std::array<std::string_view, 4> NotNormal{"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
                                                     "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN"};
 constexpr std::uint32_t MaxStates = 64;
+// In 32-bit units: more atoms than any window manager lists as supported.
+constexpr std::uint32_t MaxSupported = 1024;
 
 xcb_atom_t Atom(xcb_connection_t *C, std::string_view Name)
 {
@@ -43,6 +46,22 @@ xcb_atom_t StateAtom(xcb_connection_t *C)
     return State;
 }
 
+// The window's ancestor just below the root: the window manager's frame window, or the window
+// itself where it is not reparented.
+xcb_window_t TopAncestor(xcb_connection_t *C, xcb_window_t Id, xcb_window_t Root)
+{
+    // Bounded: a tree deeper than this is none a window manager builds.
+    for (int Depth = 0; Depth < 16; ++Depth) {
+        const TXcbReply<xcb_query_tree_reply_t> Tree(xcb_query_tree_reply(C, xcb_query_tree(C, Id), nullptr));
+        if (Tree == nullptr)
+            return XCB_WINDOW_NONE;
+        if (Tree->parent == Root || Tree->parent == XCB_WINDOW_NONE)
+            return Id;
+        Id = Tree->parent;
+    }
+    return XCB_WINDOW_NONE;
+}
+
 }  // namespace
 
 TPropertyChange PropertyChangeIn(const QByteArray &EventType, const void *Message)
@@ -55,6 +74,14 @@ TPropertyChange PropertyChangeIn(const QByteArray &EventType, const void *Messag
     xcb_connection_t *C = XcbConnection();
     const xcb_atom_t Changed = static_cast<const xcb_property_notify_event_t *>(Message)->atom;
     return C != nullptr && Changed == StateAtom(C) ? TPropertyChange::States : TPropertyChange::Other;
+}
+
+bool FrameEventIn(const QByteArray &EventType, const void *Message)
+{
+    if (EventType != "xcb_generic_event_t")
+        return false;
+    const auto Type = static_cast<const xcb_generic_event_t *>(Message)->response_type & ~0x80;
+    return Type == XCB_CONFIGURE_NOTIFY || Type == XCB_REPARENT_NOTIFY;
 }
 
 std::optional<TServerWindow> ReadServerWindow(const QWindow &Window)
@@ -86,7 +113,23 @@ std::optional<TServerWindow> ReadServerWindow(const QWindow &Window)
     return Read;
 }
 
-std::optional<QRect> ReadServerFrame(const QWindow &Window)
+QRect DrawnFrame(const QRect &Own, const std::optional<QRect> &Ancestor, const std::optional<QMargins> &Told,
+                 bool Promised)
+{
+    // Until a window manager that publishes extents has told them, its frame window may be
+    // one it still builds, or hold invisible borders round the frame (mutter).
+    if (!Told && Promised)
+        return Own;
+    const QRect Drawn = Ancestor.value_or(Own);
+    if (!Told)
+        return Drawn;
+    // A frame window may reach past what is drawn (invisible resize borders, shadows): the
+    // extents are the visible frame, where they fit the frame window at all.
+    const QRect Extended = Own.marginsAdded(*Told);
+    return Drawn.contains(Extended) ? Extended : Drawn;
+}
+
+std::optional<TServerFrame> ReadServerFrame(const QWindow &Window)
 {
     const auto Root = XcbRoot();
     if (!Root || Window.handle() == nullptr)
@@ -97,20 +140,39 @@ std::optional<QRect> ReadServerFrame(const QWindow &Window)
     const auto GeometryCookie = xcb_get_geometry(C, Id);
     const auto PlaceCookie = xcb_translate_coordinates(C, Id, Root->second, 0, 0);
     const auto ExtentsCookie = xcb_get_property(C, 0, Id, Extents, XCB_ATOM_CARDINAL, 0, 4);
+    static const xcb_atom_t Supported = Atom(C, "_NET_SUPPORTED");
+    const auto SupportedCookie = xcb_get_property(C, 0, Root->second, Supported, XCB_ATOM_ATOM, 0, MaxSupported);
+    const xcb_window_t Top = TopAncestor(C, Id, Root->second);
+    const TXcbReply<xcb_get_property_reply_t> Promises(xcb_get_property_reply(C, SupportedCookie, nullptr));
+    bool Promised = false;
+    if (Promises != nullptr && Promises->format == 32 && Promises->type == XCB_ATOM_ATOM) {
+        const auto *Set = static_cast<const xcb_atom_t *>(xcb_get_property_value(Promises.get()));
+        const int Count = xcb_get_property_value_length(Promises.get()) / 4;
+        Promised = std::find(Set, Set + Count, Extents) != Set + Count;
+    }
     const TXcbReply<xcb_get_geometry_reply_t> Geometry(xcb_get_geometry_reply(C, GeometryCookie, nullptr));
     const TXcbReply<xcb_translate_coordinates_reply_t> Place(xcb_translate_coordinates_reply(C, PlaceCookie, nullptr));
     const TXcbReply<xcb_get_property_reply_t> Told(xcb_get_property_reply(C, ExtentsCookie, nullptr));
     if (Geometry == nullptr || Place == nullptr)
         return std::nullopt;
+    // A window manager that does not reparent draws its frame as the window's own border.
     const int Border = Geometry->border_width;
-    QRect Frame(Place->dst_x - Border, Place->dst_y - Border, Geometry->width + 2 * Border,
-                Geometry->height + 2 * Border);
+    const QRect Own(Place->dst_x - Border, Place->dst_y - Border, Geometry->width + 2 * Border,
+                    Geometry->height + 2 * Border);
+    std::optional<QRect> Ancestor;
+    if (Top != Id && Top != XCB_WINDOW_NONE) {
+        const TXcbReply<xcb_get_geometry_reply_t> Outer(xcb_get_geometry_reply(C, xcb_get_geometry(C, Top), nullptr));
+        if (Outer != nullptr)
+            Ancestor = QRect(Outer->x, Outer->y, Outer->width + 2 * Outer->border_width,
+                             Outer->height + 2 * Outer->border_width);
+    }
+    std::optional<QMargins> Margins;
     if (Told != nullptr && Told->format == 32 && xcb_get_property_value_length(Told.get()) == 16) {
         // Left, right, top, bottom.
         const auto *E = static_cast<const std::uint32_t *>(xcb_get_property_value(Told.get()));
-        Frame.adjust(-static_cast<int>(E[0]), -static_cast<int>(E[2]), static_cast<int>(E[1]), static_cast<int>(E[3]));
+        Margins = QMargins(static_cast<int>(E[0]), static_cast<int>(E[2]), static_cast<int>(E[1]), static_cast<int>(E[3]));
     }
-    return Frame;
+    return TServerFrame{DrawnFrame(Own, Ancestor, Margins, Promised), Ancestor.value_or(Own)};
 }
 
 bool WindowManagerRuns()

@@ -1,0 +1,231 @@
+// The closed loop of the window's own moves against a fake X server: where the window manager
+// lands a move off, refuses the correction, or moves the window by itself, the window sends
+// at most two requests a move and never more than ten in a second.
+#include "MoveLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A window manager that frames a 556 x 467 client with a 4-pixel border and a 20-pixel title,
+// and lands every request off by Error, or not at all once Refusing.
+class TFakeServer : public TFrameLink {
+public:
+    std::optional<TReading> Read() const override
+    {
+        return TReading{Frame, Frame.size() - QSize(8, 24), Frame.marginsAdded(InvisibleBorders)};
+    }
+    void SendFrameTo(const QPoint &To) override
+    {
+        Requests.push_back(To);
+        if (!Refusing)
+            Frame.moveTopLeft(To + Error);
+    }
+    bool PointerButtonHeld() const override { return false; }
+    std::int64_t NowMs() const override { return Now; }
+
+    QRect Frame{QPoint(100, 100), QSize(564, 491)};
+    QPoint Error;
+    QMargins InvisibleBorders;
+    bool Refusing = false;
+    std::int64_t Now = 0;
+    std::vector<QPoint> Requests;
+};
+
+TEST(MoveLoop, AMoveLandedOffByABorderIsCorrectedOnceAndLandsExactly)
+{
+    TFakeServer Server;
+    Server.Error = QPoint(-1, -1);
+    TMoveLoop Loop(Server);
+    ASSERT_TRUE(Loop.Ask(TMoveKind::Snap, QPoint(0, 300)));
+    EXPECT_TRUE(Loop.Landed());
+    EXPECT_TRUE(Loop.Landed());
+    EXPECT_EQ(Server.Requests, (std::vector<QPoint>{{0, 300}, {1, 301}}));
+    EXPECT_EQ(Server.Frame.topLeft(), QPoint(0, 300));
+    EXPECT_EQ(Loop.Step(), TMoveLoop::TStep::Idle);
+}
+
+TEST(MoveLoop, AFrameLeftWhereItWasOffByABorderIsReadBackAndCorrected)
+{
+    TFakeServer Server;
+    Server.Error = QPoint(-1, -1);
+    Server.Frame.moveTopLeft(QPoint(721, 554));
+    TMoveLoop Loop(Server);
+    // The window manager puts the frame where it already was, and tells nothing of it.
+    Loop.Ask(TMoveKind::BringBack, QPoint(722, 555));
+    EXPECT_TRUE(Loop.Landed());
+    EXPECT_EQ(Server.Requests.size(), 1U);
+    Loop.ReadBack();
+    EXPECT_EQ(Server.Frame.topLeft(), QPoint(722, 555));
+    EXPECT_EQ(Server.Requests.size(), 2U);
+}
+
+TEST(MoveLoop, TheCentringTeachesTheLandingErrorSoLaterMovesTakeOneRequest)
+{
+    TFakeServer Server;
+    // A window manager that puts the client area where the frame was asked.
+    Server.Error = QPoint(-4, -20);
+    TMoveLoop Loop(Server);
+    Loop.Ask(TMoveKind::Centring, QPoint(358, 266));
+    Loop.Landed();
+    Loop.Landed();
+    ASSERT_EQ(Server.Frame.topLeft(), QPoint(358, 266));
+    Server.Requests.clear();
+    Loop.Ask(TMoveKind::Snap, QPoint(0, 266));
+    EXPECT_TRUE(Loop.Landed());
+    EXPECT_EQ(Server.Requests, (std::vector<QPoint>{{4, 286}}));
+    EXPECT_EQ(Server.Frame.topLeft(), QPoint(0, 266));
+}
+
+TEST(MoveLoop, AMoveLandedByTheFrameWindowsCornerIsCorrectedOnce)
+{
+    TFakeServer Server;
+    Server.InvisibleBorders = QMargins(10, 8, 10, 10);
+    Server.Error = QPoint(10, 8);
+    TMoveLoop Loop(Server);
+    Loop.Ask(TMoveKind::Centring, QPoint(362, 260));
+    EXPECT_TRUE(Loop.Landed());
+    EXPECT_TRUE(Loop.Landed());
+    EXPECT_EQ(Server.Frame.topLeft(), QPoint(362, 260));
+    EXPECT_EQ(Server.Requests.size(), 2U);
+}
+
+TEST(MoveLoop, TheCentringOvertakenByTheWindowManagersLatePlacementIsSentAgain)
+{
+    // A centring landed exactly, then moved by the window manager: by its frame window's
+    // invisible borders (its own placement, late) it is sent again; far off, or where the
+    // frame window holds none, the move is a user's and stays.
+    struct TCase {
+        QMargins Invisible;
+        QPoint Late;
+        std::size_t Requests;
+        QPoint Stays;
+    };
+    const QMargins Mutter(10, 8, 10, 10);
+    for (const TCase &Case : {TCase{Mutter, {372, 268}, 2, {362, 260}}, TCase{Mutter, {366, 259}, 2, {362, 260}},
+                              TCase{Mutter, {40, 300}, 1, {40, 300}}, TCase{{}, {363, 265}, 1, {363, 265}}}) {
+        TFakeServer Server;
+        Server.InvisibleBorders = Case.Invisible;
+        TMoveLoop Loop(Server);
+        Loop.Ask(TMoveKind::Centring, QPoint(362, 260));
+        EXPECT_TRUE(Loop.Landed());
+        Server.Now += 500;
+        Server.Frame.moveTopLeft(Case.Late);
+        Loop.Landed();
+        Loop.Landed();
+        EXPECT_EQ(Server.Requests.size(), Case.Requests) << Case.Late.x() << "," << Case.Late.y();
+        EXPECT_EQ(Server.Frame.topLeft(), Case.Stays) << Case.Late.x() << "," << Case.Late.y();
+    }
+}
+
+TEST(MoveLoop, ACentringLandingErrorLearnedFromOneOffLandingIsLearnedAgain)
+{
+    TFakeServer Server;
+    Server.InvisibleBorders = QMargins(10, 8, 10, 10);
+    Server.Error = QPoint(10, 8);
+    TMoveLoop Loop(Server);
+    Loop.Ask(TMoveKind::Centring, QPoint(362, 260));
+    // The correction lands plainly, where it was asked.
+    Server.Error = QPoint();
+    EXPECT_TRUE(Loop.Landed());
+    EXPECT_TRUE(Loop.Landed());
+    EXPECT_TRUE(Loop.Landed());
+    EXPECT_EQ(Server.Frame.topLeft(), QPoint(362, 260));
+    EXPECT_EQ(Server.Requests.size(), 3U);
+}
+
+TEST(MoveLoop, ARefusedCorrectionLeavesTheFrameWhereItLanded)
+{
+    TFakeServer Server;
+    Server.Error = QPoint(-1, 0);
+    TMoveLoop Loop(Server);
+    Loop.Ask(TMoveKind::Snap, QPoint(0, 300));
+    Server.Refusing = true;
+    Loop.Landed();
+    // The window manager sends a configure event all the same, where the frame stays.
+    for (int I = 0; I < 5; ++I)
+        EXPECT_TRUE(Loop.Landed());
+    EXPECT_EQ(Server.Requests.size(), 2U);
+    // Once the wait is over, a move is the user's.
+    Server.Now += TMoveLoop::LandingWaitMs + 1;
+    Server.Frame.translate(0, 40);
+    EXPECT_FALSE(Loop.Landed());
+    EXPECT_EQ(Loop.Step(), TMoveLoop::TStep::Idle);
+    EXPECT_EQ(Server.Requests.size(), 2U);
+}
+
+TEST(MoveLoop, TheWindowManagersOwnMovesAreNotTheWindowsAndSendNothing)
+{
+    TFakeServer Server;
+    TMoveLoop Loop(Server);
+    // A double click the window manager answers by walking the window down in steps.
+    for (int Step = 1; Step <= 20; ++Step) {
+        Server.Frame.translate(0, 22);
+        EXPECT_FALSE(Loop.Landed());
+    }
+    EXPECT_TRUE(Server.Requests.empty());
+}
+
+TEST(MoveLoop, AMoveLandedFarOffIsSomeoneElsesAndNotChased)
+{
+    TFakeServer Server;
+    TMoveLoop Loop(Server);
+    Loop.Ask(TMoveKind::Snap, QPoint(0, 300));
+    // The user's next drag, before the landing: far from where the snap asked.
+    Server.Frame.moveTopLeft(QPoint(400, 500));
+    EXPECT_FALSE(Loop.Landed());
+    EXPECT_EQ(Server.Requests.size(), 1U);
+}
+
+TEST(MoveLoop, AMoveThatBringsNoLandingWithinTheWaitWasRefused)
+{
+    TFakeServer Server;
+    Server.Refusing = true;
+    TMoveLoop Loop(Server);
+    Loop.Ask(TMoveKind::Snap, QPoint(0, 300));
+    Server.Now += TMoveLoop::LandingWaitMs + 1;
+    Server.Frame.translate(1, 1);
+    EXPECT_FALSE(Loop.Landed());
+    EXPECT_EQ(Server.Requests.size(), 1U);
+}
+
+TEST(MoveLoop, APlaceOvertakenByTheWindowManagersOwnIsSentAgainTwiceAtMost)
+{
+    TFakeServer Server;
+    TMoveLoop Loop(Server);
+    Loop.Ask(TMoveKind::CommandLine, QPoint(10, 20));
+    EXPECT_TRUE(Loop.Landed());
+    for (int I = 0; I < 4; ++I) {
+        Server.Frame.moveTopLeft(QPoint(300, 200));
+        Loop.Landed();
+        // The place sent again, landed.
+        Loop.Landed();
+    }
+    EXPECT_EQ(Server.Requests.size(), 3U);
+}
+
+TEST(MoveLoop, NoMoreThanTenRequestsGoOutInAnySecond)
+{
+    TFakeServer Server;
+    TMoveLoop Loop(Server);
+    int Sent = 0;
+    for (int I = 0; I < 30; ++I) {
+        Server.Now += 20;
+        Sent += Loop.Ask(TMoveKind::Snap, QPoint(I % 2 == 0 ? 0 : 50, 300)) ? 1 : 0;
+    }
+    EXPECT_EQ(Sent, TMoveLoop::MaxPerSecond);
+    Server.Now += 1000;
+    EXPECT_TRUE(Loop.Ask(TMoveKind::Snap, QPoint(70, 300)));
+}
+
+TEST(MoveLoop, NoRequestWhereTheFrameIsAlreadyThere)
+{
+    TFakeServer Server;
+    TMoveLoop Loop(Server);
+    EXPECT_FALSE(Loop.Ask(TMoveKind::Snap, Server.Frame.topLeft()));
+    EXPECT_TRUE(Server.Requests.empty());
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include "MoveLoop.h"
+
+#include <cstdlib>
+
+namespace {
+
+// How often a place is sent again over a window manager's own placement of the new window.
+constexpr int MaxPlacingResends = 2;
+// Beyond the frame's own margins (a window manager that reads the gravity its own way lands
+// the client area where the frame was asked), a border's width.
+constexpr int LandingSlack = 2;
+
+bool Framed(const TFrameLink::TReading &Reading)
+{
+    const QSize Outer = Reading.Frame.size();
+    return Outer != Reading.Client && Outer.expandedTo(Reading.Client) == Outer;
+}
+
+}  // namespace
+
+bool TMoveLoop::Ask(TMoveKind NewKind, const QPoint &To)
+{
+    const auto Reading = Link.Read();
+    const bool Known = Reading && Framed(*Reading);
+    if (Known && Reading->Frame.topLeft() == To && Current == TStep::Idle) {
+        // There already, and a place is watched all the same: a move from before may land after.
+        if (NewKind == TMoveKind::BringBack || NewKind == TMoveKind::CommandLine)
+            Watch(NewKind, To, To, true);
+        return false;
+    }
+    Current = TStep::Idle;
+    if (!Send(To))
+        return false;
+    if (!Known || NewKind == TMoveKind::CentringOnGuess)
+        return true;
+    Watch(NewKind, To, Reading->Frame.topLeft(), false);
+    return true;
+}
+
+void TMoveLoop::Watch(TMoveKind NewKind, const QPoint &To, const QPoint &Now, bool There)
+{
+    Current = TStep::Sent;
+    LastRead.reset();
+    Kind = NewKind;
+    Target = To;
+    From = Now;
+    Resends = 0;
+    Reached = There;
+    if (There)
+        SentAt = Link.NowMs();
+}
+
+bool TMoveLoop::Within(const QPoint &Off, const TFrameLink::TReading &Reading) const
+{
+    // Or by the frame window's invisible borders: mutter, under load, lands a move by the
+    // frame window's corner now and then.
+    const QSize Margins = (Reading.Frame.size() - Reading.Client).expandedTo(Reading.Outer.size() - Reading.Frame.size());
+    return std::abs(Off.x()) <= Margins.width() + LandingSlack && std::abs(Off.y()) <= Margins.height() + LandingSlack;
+}
+
+bool TMoveLoop::ByInvisibleBorders(const QPoint &Off, const TFrameLink::TReading &Reading)
+{
+    const QSize Invisible = Reading.Outer.size() - Reading.Frame.size();
+    return !Invisible.isEmpty() && std::abs(Off.x()) <= Invisible.width() && std::abs(Off.y()) <= Invisible.height();
+}
+
+bool TMoveLoop::Landed()
+{
+    if (Current == TStep::Idle)
+        return false;
+    const auto Reading = Link.Read();
+    if (!Reading || Link.NowMs() - SentAt > LandingWaitMs) {
+        // Refused: no landing came, and this move is someone else's.
+        Current = TStep::Idle;
+        return false;
+    }
+    if (LastRead == Reading->Frame.topLeft())
+        return LastAnswer;
+    LastRead = Reading->Frame.topLeft();
+    LastAnswer = Judge(*Reading, false);
+    return LastAnswer;
+}
+
+void TMoveLoop::ReadBack()
+{
+    if (Current == TStep::Idle)
+        return;
+    const auto Reading = Link.Read();
+    if (!Reading || Link.NowMs() - SentAt > LandingWaitMs) {
+        Current = TStep::Idle;
+        return;
+    }
+    if (Reading->Frame.topLeft() != From || Reached)
+        return;
+    LastRead = Reading->Frame.topLeft();
+    LastAnswer = Judge(*Reading, true);
+}
+
+bool TMoveLoop::Judge(const TFrameLink::TReading &Reading, bool Late)
+{
+    const QPoint At = Reading.Frame.topLeft();
+    const QPoint Off = At - Target;
+    if (Current == TStep::Corrected && !Off.isNull()) {
+        // A centring's landing error learned from one landing by the frame window's corner
+        // (mutter, under load) may not hold for the next: learned again, while it lasts.
+        if (Kind == TMoveKind::Centring && ByInvisibleBorders(Off, Reading) && Resend(At)) {
+            LandingError += Off;
+            Send(Target);
+            return true;
+        }
+        // The window manager did not take the correction (or told the first landing again):
+        // the frame stays where it is.
+        Current = TStep::Idle;
+        return Within(Off, Reading);
+    }
+    // A move heard late, from before the window's own: its landing is still to come.
+    if (At == From && !Reached && !Late)
+        return true;
+    if (Off.isNull()) {
+        // A place or the centring stays watched until the wait is over: the window manager's
+        // own placement of the new window may come after (mutter, under load).
+        Reached = Placing() || Kind == TMoveKind::Centring;
+        if (!Reached)
+            Current = TStep::Idle;
+        return true;
+    }
+    // The centring overtaken by no more than the frame window's invisible borders: the window
+    // manager's late placement (mutter's, by that window's corner), not a user's move.
+    const bool Overtaken = Reached && (Placing() || ByInvisibleBorders(Off, Reading));
+    if (Overtaken && Resend(At)) {
+        Send(Target);
+        return true;
+    }
+    if (!Within(Off, Reading) || Reached) {
+        if (Placing() && Resend(At)) {
+            Send(Target);
+            return true;
+        }
+        Current = TStep::Idle;
+        return false;
+    }
+    // Off by a border or by the frame's margins: sent once more where it lands exactly. Only
+    // the centring's landing is kept for later moves: near an edge the window manager may
+    // hold the frame off a panel as it lands it.
+    Current = TStep::Corrected;
+    if (Kind == TMoveKind::Centring) {
+        LandingError += Off;
+        Send(Target);
+    } else {
+        Send(Target - Off);
+    }
+    return true;
+}
+
+bool TMoveLoop::Resend(const QPoint &At)
+{
+    if (Resends >= MaxPlacingResends || Link.PointerButtonHeld())
+        return false;
+    ++Resends;
+    From = At;
+    Current = TStep::Sent;
+    return true;
+}
+
+bool TMoveLoop::Send(const QPoint &To)
+{
+    const std::int64_t Now = Link.NowMs();
+    while (!LastSecond.empty() && Now - LastSecond.front() >= 1000)
+        LastSecond.pop_front();
+    if (static_cast<int>(LastSecond.size()) >= MaxPerSecond)
+        return false;
+    LastSecond.push_back(Now);
+    SentAt = Now;
+    ++Sent;
+    Link.SendFrameTo(To - LandingError);
+    return true;
+}

@@ -1,0 +1,43 @@
+#include "WindowLink.h"
+
+#include "WmReadings.h"
+
+#include <QWidget>
+#include <QWindow>
+
+#include <chrono>
+
+std::optional<TFrameLink::TReading> TWindowLink::Read() const
+{
+    // The server's reading, not the widget's: the widget keeps the frame it saw at the last
+    // move or resize, which may be one the window manager was still building.
+    const QWindow *Handle = Window.windowHandle();
+    if (Handle == nullptr)
+        return TReading{Window.frameGeometry(), Window.size(), Window.frameGeometry()};
+    const auto Server = ReadServerFrame(*Handle);
+    if (!Server)
+        return TReading{Handle->frameGeometry(), Window.size(), Handle->frameGeometry()};
+    const qreal Ratio = Handle->devicePixelRatio();
+    const auto Logical = [Ratio](const QRect &R) {
+        return Ratio == 1 ? R : QRectF(QPointF(R.topLeft()) / Ratio, QSizeF(R.size()) / Ratio).toRect();
+    };
+    return TReading{Logical(Server->Frame), Window.size(), Logical(Server->Outer)};
+}
+
+void TWindowLink::SendFrameTo(const QPoint &To)
+{
+    // The frame's place, never the client's: the toolkit gives the window the gravity of the
+    // last kind of move, and some window managers apply it to the user's own drags later.
+    if (QWindow *Handle = Window.windowHandle())
+        Handle->setFramePosition(To);
+    else
+        Window.move(To);
+}
+
+bool TWindowLink::PointerButtonHeld() const { return ::PointerButtonHeld(); }
+
+std::int64_t TWindowLink::NowMs() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
