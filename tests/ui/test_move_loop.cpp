@@ -136,6 +136,21 @@ TEST(MoveLoop, ACentringLandingErrorLearnedFromOneOffLandingIsLearnedAgain)
     EXPECT_EQ(Server.Requests.size(), 3U);
 }
 
+TEST(MoveLoop, APlaceWhoseCorrectionLandsAnotherWayIsCorrectedAgain)
+{
+    // The place lands by the frame window's corner, its correction plainly where it was asked.
+    TFakeServer Server;
+    Server.InvisibleBorders = QMargins(10, 8, 10, 10);
+    Server.Error = QPoint(10, 8);
+    TMoveLoop Loop(Server);
+    Loop.Ask(TMoveKind::CommandLine, QPoint(714, 500));
+    Server.Error = QPoint();
+    for (int I = 0; I < 4; ++I)
+        EXPECT_TRUE(Loop.Landed());
+    EXPECT_EQ(Server.Frame.topLeft(), QPoint(714, 500));
+    EXPECT_EQ(Server.Requests, (std::vector<QPoint>{{714, 500}, {704, 492}, {714, 500}}));
+}
+
 TEST(MoveLoop, ARefusedCorrectionLeavesTheFrameWhereItLanded)
 {
     TFakeServer Server;

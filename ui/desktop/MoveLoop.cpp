@@ -101,11 +101,11 @@ bool TMoveLoop::Judge(const TFrameLink::TReading &Reading, bool Late)
     const QPoint At = Reading.Frame.topLeft();
     const QPoint Off = At - Target;
     if (Current == TStep::Corrected && !Off.isNull()) {
-        // A centring's landing error learned from one landing by the frame window's corner
-        // (mutter, under load) may not hold for the next: learned again, while it lasts.
-        if (Kind == TMoveKind::Centring && ByInvisibleBorders(Off, Reading) && Resend(At)) {
-            LandingError += Off;
-            Send(Target);
+        // A landing error learned from one landing by the frame window's corner (mutter,
+        // under load) may not hold for the next: learned again, while it lasts; the centring
+        // keeps it for later moves.
+        if ((Kind == TMoveKind::Centring || Placing()) && ByInvisibleBorders(Off, Reading) && Resend(At)) {
+            Correct(Off);
             return true;
         }
         // The window manager did not take the correction (or told the first landing again):
@@ -143,13 +143,18 @@ bool TMoveLoop::Judge(const TFrameLink::TReading &Reading, bool Late)
     // the centring's landing is kept for later moves: near an edge the window manager may
     // hold the frame off a panel as it lands it.
     Current = TStep::Corrected;
+    Correct(Off);
+    return true;
+}
+
+void TMoveLoop::Correct(const QPoint &Off)
+{
     if (Kind == TMoveKind::Centring) {
         LandingError += Off;
         Send(Target);
     } else {
-        Send(Target - Off);
+        Send(Aim - Off);
     }
-    return true;
 }
 
 bool TMoveLoop::Resend(const QPoint &At)
@@ -171,6 +176,7 @@ bool TMoveLoop::Send(const QPoint &To)
         return false;
     LastSecond.push_back(Now);
     SentAt = Now;
+    Aim = To;
     ++Sent;
     Link.SendFrameTo(To - LandingError);
     return true;

@@ -77,6 +77,8 @@ private:
     bool Within(const QPoint &Off, const TFrameLink::TReading &Reading) const;
     static bool ByInvisibleBorders(const QPoint &Off, const TFrameLink::TReading &Reading);
     bool Send(const QPoint &To);
+    // Sent once more, where the last request would have landed exactly.
+    void Correct(const QPoint &Off);
     // Whether the move may be sent once more (a place or the centring overtaken); if so, it
     // is watched again from where the frame is now.
     bool Resend(const QPoint &At);
@@ -87,6 +89,8 @@ private:
     TStep Current = TStep::Idle;
     TMoveKind Kind = TMoveKind::Snap;
     QPoint Target;
+    // Where the last request asked the frame to go, before the landing error.
+    QPoint Aim;
     // Where the frame was as the request went out: heard there again, the event came late.
     QPoint From;
     std::int64_t SentAt = 0;
