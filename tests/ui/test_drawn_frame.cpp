@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct TCase {
@@ -14,6 +16,12 @@ struct TCase {
     bool Promised;
     QRect Expected;
 };
+
+// Named in the test's own name; this keeps gtest from listing the case's bytes beside it.
+void PrintTo(const TCase &Case, std::ostream *Out)
+{
+    *Out << Case.Name;
+}
 
 class DrawnFrame : public testing::TestWithParam<TCase> {};
 
