@@ -45,11 +45,9 @@ void TWindowPlacement::Start()
 
 void TWindowPlacement::Shown()
 {
-    if (Centred)
+    if (FirstPlace.Guessed())
         return;
-    Centred = true;
-    GuessedAt = CentreOnScreen(TMoveKind::CentringOnGuess);
-    SizeWhenCentred = Window.size();
+    FirstPlace.CentredOnGuess(CentreOnScreen(TMoveKind::CentringOnGuess), Window.size());
     if (FrameKnown())
         SnapGate.CentringDone();
 }
@@ -96,10 +94,8 @@ void TWindowPlacement::Placed()
     const QPoint Asked = Handle->framePosition();
     const bool Managed = WindowManagerRuns();
     const QSize Outer = FrameKnown() ? Frame().size() : Managed ? Window.size().expandedTo(OuterGuess) : Window.size();
-    // Anywhere but the centring's guess, the command line has placed the window: placed again
-    // as it asks once the window manager has told the frame, never centred.
-    if (Managed && Asked != GuessedAt)
-        CommandLinePlace = Asked;
+    if (Managed)
+        FirstPlace.Placed(Asked);
     PlaceAsCommandLine(Asked, Outer, Asked);
 }
 
@@ -210,40 +206,25 @@ void TWindowPlacement::NativeEvent(const QByteArray &EventType, void *Message)
 
 void TWindowPlacement::CentreOnceFrameKnown()
 {
-    if (SnapGate.Phase() != TSnapGate::TPhase::Centring || !Centred)
+    if (SnapGate.Phase() != TSnapGate::TPhase::Centring || !FirstPlace.Guessed())
         return;
-    // Once the window manager has resized the window (maximised it, say), the centring is its;
-    // a place the command line gave still holds in the normal state.
-    const bool Normal = Window.windowState() == Qt::WindowNoState;
-    if (!Normal || (Window.size() != SizeWhenCentred && !(CommandLinePlace && FrameKnown()))) {
-        SnapGate.CentringDone();
-        CommandLinePlace.reset();
-        return;
-    }
-    if (!FrameKnown())
+    const auto Reading = Link.Read();
+    const bool Known = FrameKnown();
+    const TStartPlace::TNow Now{Window.windowState() == Qt::WindowNoState, Window.size(), Window.geometry().topLeft(),
+                                Known ? std::optional<QRect>(Frame()) : std::nullopt,
+                                Known && Reading ? Reading->Outer.size() - Frame().size() : QSize()};
+    const TStartPlace::TNext Next = FirstPlace.Next(Now);
+    if (Next == TStartPlace::TNext::Wait)
         return;
     SnapGate.CentringDone();
-    if (CommandLinePlace) {
-        PlaceAsCommandLine(*CommandLinePlace, Frame().size(), Frame().topLeft());
-        CommandLinePlace.reset();
-        return;
-    }
-    // The guess put the client area or, as some window managers read it, the frame there, or
-    // the frame near there, off by as much as its margins (lwm puts its border above the place
-    // asked); anywhere else the window manager has placed the window since, and it stays,
-    // unless the real frame leaves it mostly off the screens.
-    // Or off by its frame window's invisible borders: mutter, under load, places a new window
-    // by that window's corner now and then.
-    const QRect Outer = Frame();
-    const auto Reading = Link.Read();
-    const QSize Invisible = Reading ? Reading->Outer.size() - Outer.size() : QSize();
-    const QSize Margins = (Outer.size() - Window.size()).expandedTo(Invisible);
-    const QPoint Off = Outer.topLeft() - GuessedAt;
-    const bool Near = std::abs(Off.x()) <= Margins.width() + 2 && std::abs(Off.y()) <= Margins.height() + 2;
-    if (Window.geometry().topLeft() == GuessedAt || Near)
+    if (Next == TStartPlace::TNext::PlaceAsCommandLine)
+        PlaceAsCommandLine(*FirstPlace.CommandLine(), Frame().size(), Frame().topLeft());
+    else if (Next == TStartPlace::TNext::Centre)
         CentreOnScreen(TMoveKind::Centring);
-    else
+    else if (Next == TStartPlace::TNext::Leave)
+        // Unless the real frame leaves it mostly off the screens.
         FitLater.start();
+    FirstPlace.Over();
 }
 
 void TWindowPlacement::MoveFrameTo(const QPoint &To, TMoveKind Kind)

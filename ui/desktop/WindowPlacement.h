@@ -5,6 +5,7 @@
 #include "ScreenSnap.h"
 #include "SizeBound.h"
 #include "SnapGate.h"
+#include "StartPlace.h"
 #include "WindowLink.h"
 
 #include <QObject>
@@ -77,13 +78,9 @@ private:
     const QSize OuterGuess;
     // A place -geometry counts from the right or bottom edge.
     const std::optional<TCornerPlace> Corner;
-    bool Centred = false;
     // The toolkit still holds a maximised or full-screen state the window manager has ended.
     bool StatesDropped = false;
-    QSize SizeWhenCentred;
-    QPoint GuessedAt;
-    // Where the toolkit put the frame for the command line, while it was placed against a guess.
-    std::optional<QPoint> CommandLinePlace;
+    TStartPlace FirstPlace;
     // Runs once the event at hand has been handled whole; a second start before then is the
     // same run.
     QTimer FitLater;
