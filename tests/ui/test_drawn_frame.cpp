@@ -46,6 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
         // mutter: the frame window holds invisible borders round what the extents tell.
         TCase{"ExtentsInsideAFrameWindowWithInvisibleBorders", Client, QRect(352, 250, 576, 524), QMargins(0, 37, 0, 0),
               true, QRect(362, 260, 556, 504)},
+        // The frame window read after the window manager had moved it on: the extents still hold.
+        TCase{"ExtentsInsideAFrameWindowReadElsewhere", Client, QRect(372, 268, 576, 524), QMargins(0, 37, 0, 0), true,
+              QRect(362, 260, 556, 504)},
         // Extents left from before the window was framed, reaching past the frame window.
         TCase{"ExtentsThatDoNotFitTheFrameWindow", Client, QRect(358, 276, 564, 491), QMargins(10, 40, 10, 10), true,
               QRect(358, 276, 564, 491)},

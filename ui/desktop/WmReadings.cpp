@@ -124,9 +124,12 @@ QRect DrawnFrame(const QRect &Own, const std::optional<QRect> &Ancestor, const s
     if (!Told)
         return Drawn;
     // A frame window may reach past what is drawn (invisible resize borders, shadows): the
-    // extents are the visible frame, where they fit the frame window at all.
+    // extents are the visible frame, where they fit the frame window at all. Its size only is
+    // compared: the window manager may move the frame window between the reading of the
+    // window's place and of its own (mutter, while it places a new window).
     const QRect Extended = Own.marginsAdded(*Told);
-    return Drawn.contains(Extended) ? Extended : Drawn;
+    const QSize Room = Drawn.size();
+    return Room.expandedTo(Extended.size()) == Room ? Extended : Drawn;
 }
 
 std::optional<TServerFrame> ReadServerFrame(const QWindow &Window)
