@@ -264,6 +264,21 @@ class OddMonitorsTest(unittest.TestCase):
                     app.close()
                     self.server.run("xrandr", "--delmonitor", "small")
 
+    def test_a_small_first_monitor_leaves_the_window_on_the_large_one(self):
+        self.server.run("xrandr", "--delmonitor", "big")
+        self.server.run("xrandr", "--setmonitor", "small", "100/26x100/26+0+0", "none")
+        self.server.run("xrandr", "--setmonitor", "big", "1920/508x1080/286+100+0", "VNC-0")
+        app = Program(self.server, BINARY, env={"XDG_RUNTIME_DIR": self.runtime})
+        try:
+            large = (100, 0, 1920, 1080)
+            self.assertTrue(wait_until(lambda: app.frame_centred(large)), "frame at %s, not centred on %s"
+                            % (app.frame(), large))
+            self.assertTrue(app.alive(), app.output())
+            self.assertEqual(app.output(), "")
+        finally:
+            app.close()
+            self.server.run("xrandr", "--delmonitor", "small")
+
     def test_with_every_output_off_the_window_is_shown(self):
         self.server.run("xrandr", "--delmonitor", "big")
         self.server.run("xrandr", "--output", "VNC-0", "--off")

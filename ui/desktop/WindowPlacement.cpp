@@ -181,7 +181,9 @@ QPoint TWindowPlacement::CentreOnScreen(TMoveKind Kind)
     const QScreen *On = Window.screen();
     if (On == nullptr)
         return Window.pos();
-    const QPoint To = CentredFramePosition(On->geometry(), FrameKnown() ? Frame().size() : OuterGuess);
+    // Without a window manager the window is its own frame, and is never framed later.
+    const QSize Outer = FrameKnown() ? Frame().size() : WindowManagerRuns() ? OuterGuess : Window.size();
+    const QPoint To = CentredFramePosition(On->geometry(), Outer);
     MoveFrameTo(To, Kind);
     return To;
 }
