@@ -174,6 +174,35 @@ TEST(StartChoice, ReadsTheOptionsItChecksInEitherSpelling)
     EXPECT_FALSE(ReadStartChoice(2, None).Visual);
 }
 
+TEST(StartChoice, AWaylandSocketTooLongForAnAddressIsPassedOverForX)
+{
+    struct TCase {
+        std::string Source, List, XDisplay, WaylandDisplay;
+        std::optional<std::string> Expected;
+    };
+    const std::string Long = "/" + std::string(120, 'w');
+    for (const TCase &Case : {
+             TCase{"", "", ":5", Long, "xcb"},
+             TCase{"QT_QPA_PLATFORM", "wayland;xcb:foo=1", ":5", Long, "xcb:foo=1"},
+             TCase{"QT_QPA_PLATFORM", "wayland-egl;wayland;xcb", ":5", Long, "xcb"},
+             // Nothing to fall back on: the Wayland attempt is the toolkit's to make, or refused.
+             TCase{"QT_QPA_PLATFORM", "wayland", ":5", Long, std::nullopt},
+             TCase{"", "", "", Long, std::nullopt},
+             TCase{"-platform", "wayland;xcb", ":5", Long, std::nullopt},
+             TCase{"QT_QPA_PLATFORM", "xcb", ":5", Long, std::nullopt},
+             TCase{"", "", ":5", "wayland-1", std::nullopt},
+         }) {
+        TStartChoice Choice;
+        Choice.PlatformSource = Case.Source;
+        Choice.PlatformList = Case.List;
+        Choice.Platforms = PlatformNames(Case.List);
+        Choice.XDisplay = Case.XDisplay;
+        Choice.RuntimeDir = "/run/user/1000";
+        Choice.WaylandDisplay = Case.WaylandDisplay;
+        EXPECT_EQ(PlatformsPastUnreachableWayland(Choice, 107), Case.Expected) << Case.Source << " " << Case.List;
+    }
+}
+
 TEST(RatioText, IsTheNumberAsRead)
 {
     EXPECT_EQ(RatioText(8.00000001), "8.00000001");

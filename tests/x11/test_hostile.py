@@ -202,6 +202,10 @@ class HostileRunTest(Hostile):
         cases = [
             # name, environment, arguments, the start of the output
             ("a stale WAYLAND_DISPLAY", {"WAYLAND_DISPLAY": "zelgo-gone"}, [], ""),
+            # libwayland would say so in a line of its own, and the toolkit then run on X.
+            ("a WAYLAND_DISPLAY too long for a socket", {"WAYLAND_DISPLAY": "/" + "w" * 120}, [], ""),
+            ("a WAYLAND_DISPLAY too long for a socket, Wayland first", {"WAYLAND_DISPLAY": "/" + "w" * 120,
+                                                                         "QT_QPA_PLATFORM": "wayland;xcb"}, [], ""),
             ("no runtime folder", {"XDG_RUNTIME_DIR": "/nonexistent/run"}, [], ""),
             ("an open runtime folder", {"XDG_RUNTIME_DIR": foreign}, [], ""),
             ("a bogus -style", {}, ["-style", "nosuch"], style),

@@ -15,32 +15,41 @@ std::string Environment(const char *Name)
     return Value ? Value : "";
 }
 
-// The platforms of a list such as "wayland;xcb:option=1".
-std::vector<std::string> PlatformNames(const std::string &List)
+// The entries of a list such as "wayland;xcb:option=1", options and all.
+std::vector<std::string> Entries(const std::string &List)
 {
-    std::vector<std::string> Names;
+    std::vector<std::string> Out;
     std::size_t Start = 0;
     while (Start <= List.size()) {
         std::size_t End = List.find(';', Start);
         if (End == std::string::npos)
             End = List.size();
-        const std::string Entry = List.substr(Start, End - Start);
-        const std::string Name = Entry.substr(0, Entry.find(':'));
-        if (!Name.empty())
-            Names.push_back(Name);
+        if (End > Start)
+            Out.push_back(List.substr(Start, End - Start));
         Start = End + 1;
     }
-    return Names;
+    return Out;
 }
 
 }  // namespace
+
+std::vector<std::string> PlatformNames(const std::string &List)
+{
+    std::vector<std::string> Names;
+    for (const std::string &Entry : Entries(List))
+        if (const std::string Name = Entry.substr(0, Entry.find(':')); !Name.empty())
+            Names.push_back(Name);
+    return Names;
+}
 
 TStartChoice ReadStartChoice(int Argc, const char *const *Argv)
 {
     TStartChoice Out;
     std::string Platforms = Environment("QT_QPA_PLATFORM");
-    if (!Platforms.empty())
+    if (!Platforms.empty()) {
         Out.PlatformSource = "QT_QPA_PLATFORM";
+        Out.PlatformList = Platforms;
+    }
     Out.XDisplay = Environment("DISPLAY");
     Out.XDisplaySource = "DISPLAY";
     for (int I = 1; I < Argc; ++I) {
@@ -55,6 +64,7 @@ TStartChoice ReadStartChoice(int Argc, const char *const *Argv)
         if (Argument == "-platform") {
             Platforms = Argv[++I];
             Out.PlatformSource = "-platform";
+            Out.PlatformList = Platforms;
         } else if (Argument == "-display") {
             Out.XDisplay = Argv[++I];
             Out.XDisplaySource = "-display";
@@ -83,4 +93,24 @@ std::string WaylandSocket(const TStartChoice &Choice)
 {
     const std::string &Name = Choice.WaylandDisplay.empty() ? DefaultWaylandSocket : Choice.WaylandDisplay;
     return Name.front() == '/' ? Name : Choice.RuntimeDir + "/" + Name;
+}
+
+std::optional<std::string> PlatformsPastUnreachableWayland(const TStartChoice &Choice, std::size_t LongestPath)
+{
+    if (Choice.PlatformSource == "-platform" || Choice.XDisplay.empty() || WaylandSocket(Choice).size() <= LongestPath)
+        return std::nullopt;
+    // Left to itself, the toolkit tries Wayland first wherever WAYLAND_DISPLAY is set.
+    if (Choice.PlatformSource.empty())
+        return std::string(DefaultPlatform);
+    std::string Rest;
+    bool Dropped = false;
+    for (const std::string &Entry : Entries(Choice.PlatformList)) {
+        if (IsWayland(Entry))
+            Dropped = true;
+        else
+            Rest += (Rest.empty() ? "" : ";") + Entry;
+    }
+    if (!Dropped || Rest.empty())
+        return std::nullopt;
+    return Rest;
 }

@@ -6,6 +6,7 @@
 #include "SessionBus.h"
 #include "SettingChecks.h"
 #include "StartNoise.h"
+#include "StartLimits.h"
 #include "StartSettings.h"
 
 #include <QCoreApplication>
@@ -57,6 +58,18 @@ void TStartup::CheckSettings()
     if (const auto Problem = SettingProblem(Choice))
         Refuse(*Problem);
     KeepOffASilentBus();
+    PassUnreachableWayland();
+}
+
+// Before the toolkit reads the environment.
+void TStartup::PassUnreachableWayland()
+{
+    if (const auto Rest = PlatformsPastUnreachableWayland(Choice, LongestSocketPath())) {
+        setenv("QT_QPA_PLATFORM", Rest->c_str(), 1);
+        Choice.PlatformSource = "QT_QPA_PLATFORM";
+        Choice.PlatformList = *Rest;
+        Choice.Platforms = PlatformNames(*Rest);
+    }
 }
 
 // The accessibility bridge waits on the session bus with no bound while the window's widgets

@@ -44,6 +44,7 @@ private:
     [[noreturn]] void Refuse(const TRefusalLine &Line);
     void CheckSettings();
     void KeepOffASilentBus();
+    void PassUnreachableWayland();
     void StartWatching();
     void ConnectXFirst();
     void CatchXlibsLinkBreak();
