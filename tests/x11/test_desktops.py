@@ -316,9 +316,11 @@ class DesktopsTest(PanelledDesktop):
         # (counted from the press, or from the first motion) wherever the drag leads.
         # On a loaded machine the frame follows the pointer late: pointer and frame are read
         # again until they agree.
+        # A drag that is not judged by its hold is let go once it has arrived: near an edge, a
+        # window manager may hold the frame off the pointer by its own snapping (kwin).
         grab = (start_x - left, start_y - top)
         self.held_as_grabbed = wait_until(lambda: self.grab_offset() in (grab, (grab[0], grab[1] + 1)),
-                                          timeout=15 if held else 2)
+                                          timeout=15 if held else 0)
         self.grab = (grab, self.grab_offset())
         at = settled(self.app.frame)
         self.server.run("xdotool", "mouseup", "1", *[word for key in DRAG_KEYS for word in ("keyup", key)])
