@@ -274,9 +274,10 @@ class OddMonitorsTest(unittest.TestCase):
         self.server.run("xrandr", "--setmonitor", "big", "1920/508x1080/286+100+0", "VNC-0")
         app = Program(self.server, BINARY, env={"XDG_RUNTIME_DIR": self.runtime})
         try:
-            large = (100, 0, 1920, 1080)
-            self.assertTrue(wait_until(lambda: app.frame_centred(large)), "frame at %s, not centred on %s"
-                            % (app.frame(), large))
+            # With no window manager to frame it, centred on the frame it would have.
+            centred = (100 + (1920 - 564) // 2, (1080 - 501) // 2)
+            self.assertTrue(wait_until(lambda: app.frame()[:2] == centred), "frame at %s, not %s on the monitor at "
+                            "(100, 0, 1920, 1080)" % (app.frame(), centred))
             self.assertTrue(app.alive(), app.output())
             self.assertEqual(app.output(), "")
         finally:

@@ -181,9 +181,7 @@ QPoint TWindowPlacement::CentreOnScreen(TMoveKind Kind)
     const QScreen *On = Window.screen();
     if (On == nullptr)
         return Window.pos();
-    // Without a window manager the window is its own frame, and is never framed later.
-    const QSize Outer = FrameKnown() ? Frame().size() : WindowManagerRuns() ? OuterGuess : Window.size();
-    const QPoint To = CentredFramePosition(On->geometry(), Outer);
+    const QPoint To = CentredFramePosition(On->geometry(), FrameKnown() ? Frame().size() : OuterGuess);
     MoveFrameTo(To, Kind);
     return To;
 }
