@@ -120,35 +120,22 @@ TEST(MoveLoop, TheCentringOvertakenByTheWindowManagersLatePlacementIsSentAgain)
     }
 }
 
-TEST(MoveLoop, ACentringLandingErrorLearnedFromOneOffLandingIsLearnedAgain)
+TEST(MoveLoop, ALandingErrorLearnedFromOneOffLandingIsLearnedAgain)
 {
-    TFakeServer Server;
-    Server.InvisibleBorders = QMargins(10, 8, 10, 10);
-    Server.Error = QPoint(10, 8);
-    TMoveLoop Loop(Server);
-    Loop.Ask(TMoveKind::Centring, QPoint(362, 260));
-    // The correction lands plainly, where it was asked.
-    Server.Error = QPoint();
-    EXPECT_TRUE(Loop.Landed());
-    EXPECT_TRUE(Loop.Landed());
-    EXPECT_TRUE(Loop.Landed());
-    EXPECT_EQ(Server.Frame.topLeft(), QPoint(362, 260));
-    EXPECT_EQ(Server.Requests.size(), 3U);
-}
-
-TEST(MoveLoop, APlaceWhoseCorrectionLandsAnotherWayIsCorrectedAgain)
-{
-    // The place lands by the frame window's corner, its correction plainly where it was asked.
-    TFakeServer Server;
-    Server.InvisibleBorders = QMargins(10, 8, 10, 10);
-    Server.Error = QPoint(10, 8);
-    TMoveLoop Loop(Server);
-    Loop.Ask(TMoveKind::CommandLine, QPoint(714, 500));
-    Server.Error = QPoint();
-    for (int I = 0; I < 4; ++I)
-        EXPECT_TRUE(Loop.Landed());
-    EXPECT_EQ(Server.Frame.topLeft(), QPoint(714, 500));
-    EXPECT_EQ(Server.Requests, (std::vector<QPoint>{{714, 500}, {704, 492}, {714, 500}}));
+    // The move lands by the frame window's corner, its correction plainly where it was asked:
+    // corrected again, the centring and a place alike.
+    for (const TMoveKind Kind : {TMoveKind::Centring, TMoveKind::CommandLine}) {
+        TFakeServer Server;
+        Server.InvisibleBorders = QMargins(10, 8, 10, 10);
+        Server.Error = QPoint(10, 8);
+        TMoveLoop Loop(Server);
+        Loop.Ask(Kind, QPoint(714, 500));
+        Server.Error = QPoint();
+        for (int I = 0; I < 4; ++I)
+            EXPECT_TRUE(Loop.Landed());
+        EXPECT_EQ(Server.Frame.topLeft(), QPoint(714, 500));
+        EXPECT_EQ(Server.Requests, (std::vector<QPoint>{{714, 500}, {704, 492}, {714, 500}}));
+    }
 }
 
 TEST(MoveLoop, ARefusedCorrectionLeavesTheFrameWhereItLanded)
