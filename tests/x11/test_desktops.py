@@ -33,6 +33,8 @@ CLICK_GAP = 0.8
 # that comes within 10 ms of the last one it read, so a drag whose last motion came sooner
 # would end short of where the pointer was let go.
 MOTION_GAP = 0.02
+# The small motions a drag begins with, a pixel each, before it goes on regardless.
+START_MOTIONS = 12
 # Moves a snap may send: the snap, and its resend where the window manager landed it off.
 SNAP_MOVES = 2
 # fluxbox shades a window on a double click on its title bar; icewm with a panel along the
@@ -279,8 +281,24 @@ class DesktopsTest(PanelledDesktop):
         start_x, start_y = self.title_point()
         keys = [word for key in DRAG_KEYS for word in ("keydown", key)]
         self.press(start_x, start_y, *keys, "mousedown", "1")
-        # Some window managers start the move at the first motion and count from there.
+        # Some window managers start the move at the first motion and count from there; pekwm
+        # and AfterStep only past a few pixels, and count from the motion that took it past:
+        # the drag begins with small motions, as a hand's does, until the frame has moved, and
+        # goes on from where the window manager holds it.
         self.server.run("xdotool", "mousemove", str(start_x), str(start_y + 1))
+        grab = (start_x - left, start_y - top)
+        sign = (1 if x >= left else -1, 1 if y >= top else -1)
+        for pixels in range(2, 2 + START_MOTIONS):
+            if self.app.frame()[:2] != (left, top):
+                break
+            time.sleep(MOTION_GAP)
+            self.server.run("xdotool", "mousemove", str(start_x + sign[0] * pixels), str(start_y + sign[1] * pixels))
+            wait_until(lambda: self.app.frame()[:2] != (left, top), timeout=0.5, step=0.02)
+        if self.app.frame()[:2] != (left, top):
+            # Read once the frame holds still under the pointer.
+            settled(self.app.frame, timeout=2, gap=0.1)
+            grab = self.grab_offset()
+        start_x, start_y = left + grab[0], top + grab[1]
         steps = 8
         for step in range(1, steps + 1):
             time.sleep(MOTION_GAP)
@@ -313,10 +331,9 @@ class DesktopsTest(PanelledDesktop):
                            timeout=1)
             led = True
         # Where the pointer holds the title bar, the frame follows it: the grab keeps its offset
-        # (counted from the press, or from the first motion) wherever the drag leads.
+        # (counted from the press, or from where the move began) wherever the drag leads.
         # On a loaded machine the frame follows the pointer late: pointer and frame are read
         # again until they agree.
-        grab = (start_x - left, start_y - top)
         self.held_as_grabbed = wait_until(lambda: self.grab_offset() in (grab, (grab[0], grab[1] + 1)),
                                           timeout=15 if held else 2)
         self.grab = (grab, self.grab_offset())
