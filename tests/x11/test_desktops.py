@@ -39,8 +39,11 @@ START_MOTIONS = 12
 SNAP_MOVES = 2
 # fluxbox shades a window on a double click on its title bar; icewm with a panel along the
 # bottom takes no double click on a maximised window's title, a plain client's neither.
-DOUBLE_CLICK_MAXIMISES = WM not in ("fluxbox", "wmaker", "bspwm", "sawfish", "blackbox", "lwm", "ctwm", "i3", "evilwm") \
-    and not (WM == "icewm" and PANEL == "bottom")
+DOUBLE_CLICK_MAXIMISES = WM not in ("fluxbox", "wmaker", "bspwm", "sawfish", "blackbox", "lwm", "ctwm", "i3", "evilwm",
+                                    "pekwm") and not (WM == "icewm" and PANEL == "bottom")
+# pekwm grows a window over the free work area on a double click on its title (MaxFill), a plain
+# client's too: no maximised state, and a second double click grows it again, undoing nothing.
+DOUBLE_CLICK_FILLS = WM == "pekwm"
 # sawfish and blackbox shade on a double click as well; lwm, ctwm and i3 do nothing. evilwm
 # draws no title bar.
 TITLED = WM not in ("bspwm", "evilwm")
@@ -447,7 +450,8 @@ class DesktopsTest(PanelledDesktop):
                         "%s under %s: %s, %s" % (what, WM, self.app.state(), self.app.frame()))
         self.assert_title_on_the_work_area()
 
-    def assert_maximised(self, what):
+    def assert_maximised(self, what, state=True):
+        """state: whether the window manager tells the maximised state too."""
         # Window Maker keeps a maximised window off the panel, though its work area has it.
         left, top, width, height = self.panel.expected_work_area() if self.panel and WM == "wmaker" else self.area
 
@@ -455,7 +459,7 @@ class DesktopsTest(PanelledDesktop):
             x, y, w, h = self.app.refresh_geometry()
             # The client area, inside the work area and nearly all of it: the frame's borders
             # go beyond the screen under some window managers, and its title takes the rest.
-            return (self.app.state() >= MAXIMISED and x >= left and y >= top and x + w <= left + width
+            return ((self.app.state() >= MAXIMISED or not state) and x >= left and y >= top and x + w <= left + width
                     and y + h <= top + height and w >= width - 12 and h >= height - 60)
 
         self.assertTrue(wait_until(fills_the_work_area), "%s under %s: %s, client %s" % (
@@ -485,10 +489,18 @@ class DesktopsTest(PanelledDesktop):
     @unittest.skipUnless(TITLED and not DOUBLE_CLICK_MAXIMISES, "no title bar, or a double click maximises")
     def test_a_double_click_on_the_title_sets_off_no_move(self):
         """Whatever the window manager does on a double click on the title (shades, or nothing),
-        done and undone, leaves the frame where it was, and sets off no move of the window's."""
+        done and undone, leaves the frame where it was, and sets off no move of the window's;
+        a window grown to fill the work area is left so."""
         self.move_back("before the double click")
         before = self.app.frame()[:2]
         self.double_click_title()
+        if DOUBLE_CLICK_FILLS:
+            # Nothing undoes it: the window is judged filled, and left so.
+            self.assert_maximised("double click", state=False)
+            settled(self.app.frame)
+            self.assert_moves(0, "double click")
+            self.assertFalse(self.app.state() & MAXIMISED, self.app.state())
+            return
         settled(self.app.frame)
         self.assert_moves(0, "double click")
         self.double_click_title()
