@@ -13,7 +13,7 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev libxcb-damage0-dev xvfb xdotool x11
                man-db tigervnc-standalone-server x11-xserver-utils
                kwin-wayland mutter sway grim dbus-daemon libglib2.0-bin
                xfwm4 kwin-x11 kwin-style-breeze metacity icewm fluxbox libx11-6 wmaker bspwm xtrace
-               sawfish blackbox lwm ctwm i3-wm
+               sawfish blackbox lwm ctwm i3-wm pekwm
                git)  # the reproducibility test clones the checkout
 
 # Stops with what to do by hand when the packages cannot be installed from here: there is no

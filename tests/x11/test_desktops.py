@@ -33,12 +33,17 @@ CLICK_GAP = 0.8
 # that comes within 10 ms of the last one it read, so a drag whose last motion came sooner
 # would end short of where the pointer was let go.
 MOTION_GAP = 0.02
+# The small motions a drag begins with, a pixel each, before it goes on regardless.
+START_MOTIONS = 12
 # Moves a snap may send: the snap, and its resend where the window manager landed it off.
 SNAP_MOVES = 2
 # fluxbox shades a window on a double click on its title bar; icewm with a panel along the
 # bottom takes no double click on a maximised window's title, a plain client's neither.
-DOUBLE_CLICK_MAXIMISES = WM not in ("fluxbox", "wmaker", "bspwm", "sawfish", "blackbox", "lwm", "ctwm", "i3", "evilwm") \
-    and not (WM == "icewm" and PANEL == "bottom")
+DOUBLE_CLICK_MAXIMISES = WM not in ("fluxbox", "wmaker", "bspwm", "sawfish", "blackbox", "lwm", "ctwm", "i3", "evilwm",
+                                    "pekwm") and not (WM == "icewm" and PANEL == "bottom")
+# pekwm grows a window over the free work area on a double click on its title (MaxFill), a plain
+# client's too: no maximised state, and a second double click grows it again, undoing nothing.
+DOUBLE_CLICK_FILLS = WM == "pekwm"
 # sawfish and blackbox shade on a double click as well; lwm, ctwm and i3 do nothing. evilwm
 # draws no title bar.
 TITLED = WM not in ("bspwm", "evilwm")
@@ -279,8 +284,24 @@ class DesktopsTest(PanelledDesktop):
         start_x, start_y = self.title_point()
         keys = [word for key in DRAG_KEYS for word in ("keydown", key)]
         self.press(start_x, start_y, *keys, "mousedown", "1")
-        # Some window managers start the move at the first motion and count from there.
+        # Some window managers start the move at the first motion and count from there; pekwm
+        # and AfterStep only past a few pixels, and count from the motion that took it past:
+        # the drag begins with small motions, as a hand's does, until the frame has moved, and
+        # goes on from where the window manager holds it.
         self.server.run("xdotool", "mousemove", str(start_x), str(start_y + 1))
+        grab = (start_x - left, start_y - top)
+        sign = (1 if x >= left else -1, 1 if y >= top else -1)
+        for pixels in range(2, 2 + START_MOTIONS):
+            if self.app.frame()[:2] != (left, top):
+                break
+            time.sleep(MOTION_GAP)
+            self.server.run("xdotool", "mousemove", str(start_x + sign[0] * pixels), str(start_y + sign[1] * pixels))
+            wait_until(lambda: self.app.frame()[:2] != (left, top), timeout=0.5, step=0.02)
+        if self.app.frame()[:2] != (left, top):
+            # Read once the frame holds still under the pointer.
+            settled(self.app.frame, timeout=2, gap=0.1)
+            grab = self.grab_offset()
+        start_x, start_y = left + grab[0], top + grab[1]
         steps = 8
         for step in range(1, steps + 1):
             time.sleep(MOTION_GAP)
@@ -313,12 +334,11 @@ class DesktopsTest(PanelledDesktop):
                            timeout=1)
             led = True
         # Where the pointer holds the title bar, the frame follows it: the grab keeps its offset
-        # (counted from the press, or from the first motion) wherever the drag leads.
+        # (counted from the press, or from where the move began) wherever the drag leads.
         # On a loaded machine the frame follows the pointer late: pointer and frame are read
         # again until they agree.
         # A drag that is not judged by its hold is let go once it has arrived: near an edge, a
         # window manager may hold the frame off the pointer by its own snapping (kwin).
-        grab = (start_x - left, start_y - top)
         self.held_as_grabbed = wait_until(lambda: self.grab_offset() in (grab, (grab[0], grab[1] + 1)),
                                           timeout=15 if held else 0)
         self.grab = (grab, self.grab_offset())
@@ -432,7 +452,8 @@ class DesktopsTest(PanelledDesktop):
                         "%s under %s: %s, %s" % (what, WM, self.app.state(), self.app.frame()))
         self.assert_title_on_the_work_area()
 
-    def assert_maximised(self, what):
+    def assert_maximised(self, what, state=True):
+        """state: whether the window manager tells the maximised state too."""
         # Window Maker keeps a maximised window off the panel, though its work area has it.
         left, top, width, height = self.panel.expected_work_area() if self.panel and WM == "wmaker" else self.area
 
@@ -440,7 +461,7 @@ class DesktopsTest(PanelledDesktop):
             x, y, w, h = self.app.refresh_geometry()
             # The client area, inside the work area and nearly all of it: the frame's borders
             # go beyond the screen under some window managers, and its title takes the rest.
-            return (self.app.state() >= MAXIMISED and x >= left and y >= top and x + w <= left + width
+            return ((self.app.state() >= MAXIMISED or not state) and x >= left and y >= top and x + w <= left + width
                     and y + h <= top + height and w >= width - 12 and h >= height - 60)
 
         self.assertTrue(wait_until(fills_the_work_area), "%s under %s: %s, client %s" % (
@@ -470,10 +491,18 @@ class DesktopsTest(PanelledDesktop):
     @unittest.skipUnless(TITLED and not DOUBLE_CLICK_MAXIMISES, "no title bar, or a double click maximises")
     def test_a_double_click_on_the_title_sets_off_no_move(self):
         """Whatever the window manager does on a double click on the title (shades, or nothing),
-        done and undone, leaves the frame where it was, and sets off no move of the window's."""
+        done and undone, leaves the frame where it was, and sets off no move of the window's;
+        a window grown to fill the work area is left so."""
         self.move_back("before the double click")
         before = self.app.frame()[:2]
         self.double_click_title()
+        if DOUBLE_CLICK_FILLS:
+            # Nothing undoes it: the window is judged filled, and left so.
+            self.assert_maximised("double click", state=False)
+            settled(self.app.frame)
+            self.assert_moves(0, "double click")
+            self.assertFalse(self.app.state() & MAXIMISED, self.app.state())
+            return
         settled(self.app.frame)
         self.assert_moves(0, "double click")
         self.double_click_title()
