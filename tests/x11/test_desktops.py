@@ -16,7 +16,6 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-import xharness  # noqa: E402
 from xharness import SCREEN, DesktopTestCase, Panel, Program, wait_until  # noqa: E402
 
 BINARY = os.environ["ZELGO_BINARY"]
@@ -63,37 +62,6 @@ FULL_SCREEN_CLIENT = (1, 1) if WM == "lwm" else (0, 0)
 DRAGS_AFTER_FULL_SCREEN = not (WM == "fluxbox" and PANEL != "none" or WM == "icewm" and PANEL == "bottom")
 
 
-# Window managers that publish no frame extents, or place windows their own way; each in its
-# default configuration, or with the one option noted.
-xharness.WINDOW_MANAGERS.update({
-    "sawfish": ["sawfish"],
-    "blackbox": ["blackbox"],
-    "lwm": ["lwm"],
-    "ctwm": ["ctwm"],
-    "i3": ["i3"],
-    # Its default font is none a minimal system has; the server's own "fixed" is always there.
-    "evilwm": ["evilwm", "-fn", "fixed"],
-    "pekwm": ["pekwm"],
-    "afterstep": ["afterstep"],
-})
-
-
-class ReparentingWindowManager(xharness.WindowManager):
-    """pekwm publishes an empty _NET_CLIENT_LIST: a window it manages is one it has taken off the
-    root into a frame of its own."""
-
-    def _clients(self):
-        if WM != "pekwm":
-            return super()._clients()
-        tree = self.server.run("xwininfo", "-root", "-tree", check=False)
-        children = self.server.run("xwininfo", "-root", "-children", check=False)
-        return '"zelgo-test-probe"' in tree and '"zelgo-test-probe"' not in children
-
-
-xharness.WindowManager = ReparentingWindowManager
-# i3 tiles unless told otherwise: every window floats, as a user who wants this one to would set.
-xharness.WM_CONFIGURATION["i3"] = ("config/i3/config", '# i3 config file (v4)\nfont pango:DejaVu Sans 8\n'
-                                   'for_window [class=".*"] floating enable\n')
 # evilwm draws no title bar: a window is dragged anywhere on it with the Alt key held.
 DRAG_KEYS = ("alt",) if WM == "evilwm" else ()
 

@@ -244,11 +244,25 @@ WINDOW_MANAGERS = {
     "wmaker": ["wmaker", "--no-dock", "--no-clip", "--no-polling"],
     # Tiling unless told otherwise: its rules file floats every window.
     "bspwm": ["bspwm"],
+    # Those that publish no frame extents, or place windows their own way.
+    "sawfish": ["sawfish"],
+    "blackbox": ["blackbox"],
+    "lwm": ["lwm"],
+    "ctwm": ["ctwm"],
+    # Tiling unless told otherwise: its configuration floats every window, as a user who wants
+    # this one to would set.
+    "i3": ["i3"],
+    # Its default font is none a minimal system has; the server's own "fixed" is always there.
+    "evilwm": ["evilwm", "-fn", "fixed"],
+    "pekwm": ["pekwm"],
+    "afterstep": ["afterstep"],
 }
 
 # Configuration a window manager needs in its home to start as the tests want it.
 WM_CONFIGURATION = {
     "bspwm": ("config/bspwm/bspwmrc", "#!/bin/sh\nbspc monitor -d one\nbspc rule -a '*' state=floating\n"),
+    "i3": ("config/i3/config",
+           '# i3 config file (v4)\nfont pango:DejaVu Sans 8\nfor_window [class=".*"] floating enable\n'),
 }
 
 # The bars icewm and fluxbox show of their own, turned off so that a test chooses its panel.
@@ -321,6 +335,12 @@ class WindowManager:
             raise RuntimeError("%s managed no window within 90 s: %s" % (name, output))
 
     def _clients(self):
+        if self.name == "pekwm":
+            # It publishes an empty _NET_CLIENT_LIST: a window it manages is one it has taken off
+            # the root into a frame of its own.
+            tree = self.server.run("xwininfo", "-root", "-tree", check=False)
+            children = self.server.run("xwininfo", "-root", "-children", check=False)
+            return '"zelgo-test-probe"' in tree and '"zelgo-test-probe"' not in children
         out = self.server.run("xprop", "-root", "_NET_CLIENT_LIST", check=False)
         return "window id" in out and out.partition("#")[2].split()
 
