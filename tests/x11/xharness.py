@@ -265,6 +265,12 @@ WM_CONFIGURATION = {
            '# i3 config file (v4)\nfont pango:DejaVu Sans 8\nfor_window [class=".*"] floating enable\n'),
 }
 
+# Folders a window manager makes in /tmp whatever TMPDIR says, named after LOGNAME: each run
+# of it is given a name of its own, and its folder goes with it.
+WM_TMP_FOLDERS = {
+    "sawfish": "/tmp/.sawfish-%s",
+}
+
 # The bars icewm and fluxbox show of their own, turned off so that a test chooses its panel.
 OWN_BARS_OFF = {
     "icewm": (".icewm/preferences", "ShowTaskBar=0\n"),
@@ -300,6 +306,10 @@ class WindowManager:
                    XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"),
                    XDG_RUNTIME_DIR=os.path.join(home, "run"))
         os.mkdir(env["XDG_RUNTIME_DIR"], 0o700)
+        self.tmp_folder = None
+        if name in WM_TMP_FOLDERS:
+            env["LOGNAME"] = os.path.basename(home)
+            self.tmp_folder = WM_TMP_FOLDERS[name] % env["LOGNAME"]
         if not own_bars and name in OWN_BARS_OFF:
             path, text = OWN_BARS_OFF[name]
             os.makedirs(os.path.dirname(os.path.join(home, path)), exist_ok=True)
@@ -379,6 +389,8 @@ class WindowManager:
             wait_until(lambda: not group_members(self.proc.pid), timeout=60)
         self.log.close()
         shutil.rmtree(self.home, ignore_errors=True)
+        if self.tmp_folder:
+            shutil.rmtree(self.tmp_folder, ignore_errors=True)
 
 
 class Panel:
