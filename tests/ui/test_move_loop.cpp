@@ -20,8 +20,16 @@ public:
     void SendFrameTo(const QPoint &To) override
     {
         Requests.push_back(To);
-        if (!Refusing)
+        if (Deferring)
+            Pending.push_back(To + Error);
+        else if (!Refusing)
             Frame.moveTopLeft(To + Error);
+    }
+    // Lands the oldest request a deferring server holds.
+    void LandNext()
+    {
+        Frame.moveTopLeft(Pending.front());
+        Pending.erase(Pending.begin());
     }
     bool PointerButtonHeld() const override { return false; }
     std::int64_t NowMs() const override { return Now; }
@@ -30,6 +38,8 @@ public:
     QPoint Error;
     QMargins InvisibleBorders;
     bool Refusing = false;
+    bool Deferring = false;
+    std::vector<QPoint> Pending;
     std::int64_t Now = 0;
     std::vector<QPoint> Requests;
 };
@@ -136,6 +146,27 @@ TEST(MoveLoop, ALandingErrorLearnedFromOneOffLandingIsLearnedAgain)
         EXPECT_EQ(Server.Frame.topLeft(), QPoint(714, 500));
         EXPECT_EQ(Server.Requests, (std::vector<QPoint>{{714, 500}, {704, 492}, {714, 500}}));
     }
+}
+
+TEST(MoveLoop, ACorrectionOfAReadingFromBeforeTheLandingIsUndone)
+{
+    // fluxbox, loaded: the place is read back while the frame still sits a title bar off, where
+    // the window manager first put it; the place lands after, then the needless correction.
+    TFakeServer Server;
+    Server.Frame.moveTopLeft(QPoint(713, 536));
+    Server.Deferring = true;
+    TMoveLoop Loop(Server);
+    ASSERT_TRUE(Loop.Ask(TMoveKind::CommandLine, QPoint(712, 513)));
+    Loop.ReadBack();
+    ASSERT_EQ(Server.Requests.size(), 2U);
+    Server.Deferring = false;
+    Server.LandNext();
+    EXPECT_TRUE(Loop.Landed());
+    Server.LandNext();
+    EXPECT_TRUE(Loop.Landed());
+    EXPECT_TRUE(Loop.Landed());
+    EXPECT_EQ(Server.Frame.topLeft(), QPoint(712, 513));
+    EXPECT_EQ(Server.Requests.size(), 3U);
 }
 
 TEST(MoveLoop, ARefusedCorrectionLeavesTheFrameWhereItLanded)

@@ -101,6 +101,12 @@ bool TMoveLoop::Judge(const TFrameLink::TReading &Reading, bool Late)
     const QPoint At = Reading.Frame.topLeft();
     const QPoint Off = At - Target;
     if (Current == TStep::Corrected && !Off.isNull()) {
+        // Landed exactly, then taken off by the correction of a reading from before the landing
+        // (the frame read back where it still was, under load): sent once more.
+        if (Reached && Resend(At)) {
+            Send(Target);
+            return true;
+        }
         // A landing error learned from one landing by the frame window's corner (mutter,
         // under load) may not hold for the next: learned again, while it lasts; the centring
         // keeps it for later moves.
