@@ -6,22 +6,26 @@ namespace {
 
 // How often a place is sent again over a window manager's own placement of the new window.
 constexpr int MaxPlacingResends = 2;
-// Beyond the frame's own margins (a window manager that reads the gravity its own way lands
-// the client area where the frame was asked), a border's width.
+// A border's width.
 constexpr int LandingSlack = 2;
 
-bool Framed(const TFrameLink::TReading &Reading)
+}  // namespace
+
+bool DrawnRound(const QSize &Outer, const QSize &Client)
 {
-    const QSize Outer = Reading.Frame.size();
-    return Outer != Reading.Client && Outer.expandedTo(Reading.Client) == Outer;
+    return Outer != Client && Outer.expandedTo(Client) == Outer;
 }
 
-}  // namespace
+bool OffByMargins(const QPoint &Off, const QSize &Frame, const QSize &Client, const QSize &Invisible)
+{
+    const QSize Margins = (Frame - Client).expandedTo(Invisible);
+    return std::abs(Off.x()) <= Margins.width() + LandingSlack && std::abs(Off.y()) <= Margins.height() + LandingSlack;
+}
 
 bool TMoveLoop::Ask(TMoveKind NewKind, const QPoint &To)
 {
     const auto Reading = Link.Read();
-    const bool Known = Reading && Framed(*Reading);
+    const bool Known = Reading && DrawnRound(Reading->Frame.size(), Reading->Client);
     if (Known && Reading->Frame.topLeft() == To && Current == TStep::Idle) {
         // There already, and a place is watched all the same: a move from before may land after.
         if (NewKind == TMoveKind::BringBack || NewKind == TMoveKind::CommandLine)
@@ -54,8 +58,7 @@ bool TMoveLoop::Within(const QPoint &Off, const TFrameLink::TReading &Reading) c
 {
     // Or by the frame window's invisible borders: mutter, under load, lands a move by the
     // frame window's corner now and then.
-    const QSize Margins = (Reading.Frame.size() - Reading.Client).expandedTo(Reading.Outer.size() - Reading.Frame.size());
-    return std::abs(Off.x()) <= Margins.width() + LandingSlack && std::abs(Off.y()) <= Margins.height() + LandingSlack;
+    return OffByMargins(Off, Reading.Frame.size(), Reading.Client, Reading.Outer.size() - Reading.Frame.size());
 }
 
 bool TMoveLoop::ByInvisibleBorders(const QPoint &Off, const TFrameLink::TReading &Reading)

@@ -29,6 +29,14 @@ public:
     virtual std::int64_t NowMs() const = 0;
 };
 
+// Whether a frame of size Outer round a client area of size Client is one a window manager
+// drew: larger than the client area, and holding it.
+bool DrawnRound(const QSize &Outer, const QSize &Client);
+// Whether a frame landed Off from where it was asked by no more than its margins round the
+// client area, or its frame window's Invisible borders, and a border's width: a window manager
+// that reads the gravity its own way lands the client area where the frame was asked.
+bool OffByMargins(const QPoint &Off, const QSize &Frame, const QSize &Client, const QSize &Invisible);
+
 // Why the window moves itself. A place (the command line's, a bring-back) may be overtaken by
 // the window manager's own placement of a new window, which lands after it: it is sent again.
 // So may the centring, by no more than its frame window's invisible borders. A centring on

@@ -1,13 +1,6 @@
 #include "StartPlace.h"
 
-#include <cstdlib>
-
-namespace {
-
-// Beyond the frame's margins, a border's width.
-constexpr int Slack = 2;
-
-}  // namespace
+#include "MoveLoop.h"
 
 void TStartPlace::CentredOnGuess(const QPoint &At, const QSize &Client)
 {
@@ -39,8 +32,6 @@ TStartPlace::TNext TStartPlace::Next(const TNow &Now) const
     // asked) or by its frame window's invisible borders (mutter, under load, places a new
     // window by that window's corner now and then); anywhere else the window manager has
     // placed the window since, and it stays.
-    const QSize Margins = (Now.Frame->size() - Now.Client).expandedTo(Now.Invisible);
-    const QPoint Off = Now.Frame->topLeft() - GuessedAt;
-    const bool Near = std::abs(Off.x()) <= Margins.width() + Slack && std::abs(Off.y()) <= Margins.height() + Slack;
+    const bool Near = OffByMargins(Now.Frame->topLeft() - GuessedAt, Now.Frame->size(), Now.Client, Now.Invisible);
     return Now.ClientAt == GuessedAt || Near ? TNext::Centre : TNext::Leave;
 }

@@ -172,8 +172,7 @@ bool TWindowPlacement::CoversWorkArea() const
 bool TWindowPlacement::FrameKnown() const
 {
     // Without a window manager, or before it has framed the window, the frame is the client area.
-    const QSize Outer = Frame().size();
-    return Outer != Window.size() && Outer.expandedTo(Window.size()) == Outer;
+    return DrawnRound(Frame().size(), Window.size());
 }
 
 QPoint TWindowPlacement::CentreOnScreen(TMoveKind Kind)
