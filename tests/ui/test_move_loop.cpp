@@ -9,13 +9,13 @@
 
 namespace {
 
-// A window manager that frames a 556 x 467 client with a 4-pixel border and a 20-pixel title,
-// and lands every request off by Error, or not at all once Refusing.
+// A window manager that frames the client with a 4-pixel border and a 20-pixel title (Margins
+// round it), and lands every request off by Error, or not at all once Refusing.
 class TFakeServer : public TFrameLink {
 public:
     std::optional<TReading> Read() const override
     {
-        return TReading{Frame, Frame.size() - QSize(8, 24), Frame.marginsAdded(InvisibleBorders)};
+        return TReading{Frame, Frame.size() - Margins, Frame.marginsAdded(InvisibleBorders)};
     }
     void SendFrameTo(const QPoint &To) override
     {
@@ -35,6 +35,7 @@ public:
     std::int64_t NowMs() const override { return Now; }
 
     QRect Frame{QPoint(100, 100), QSize(564, 491)};
+    QSize Margins{8, 24};
     QPoint Error;
     QMargins InvisibleBorders;
     bool Refusing = false;
@@ -148,12 +149,34 @@ TEST(MoveLoop, ALandingErrorLearnedFromOneOffLandingIsLearnedAgain)
     }
 }
 
+TEST(MoveLoop, AFrameATitleBarOffIsNotReadBackAsTheLandingOfARequestOnItsWay)
+{
+    // fluxbox, loaded: the place is read back while the frame still sits a title bar off,
+    // where the window manager first put it, and an earlier place, sent before the frame was
+    // known, is still to land before it.
+    TFakeServer Server;
+    Server.Frame = QRect(713, 536, 558, 491);
+    Server.Margins = QSize(2, 24);
+    Server.Deferring = true;
+    Server.Pending.push_back(QPoint(706, 500));
+    TMoveLoop Loop(Server);
+    ASSERT_TRUE(Loop.Ask(TMoveKind::CommandLine, QPoint(712, 513)));
+    Loop.ReadBack();
+    EXPECT_EQ(Server.Requests.size(), 1U);
+    while (!Server.Pending.empty()) {
+        Server.LandNext();
+        EXPECT_TRUE(Loop.Landed()) << Server.Frame.x() << "," << Server.Frame.y();
+    }
+    EXPECT_EQ(Server.Frame.topLeft(), QPoint(712, 513));
+    EXPECT_EQ(Server.Requests.size(), 2U);
+}
+
 TEST(MoveLoop, ACorrectionOfAReadingFromBeforeTheLandingIsUndone)
 {
-    // fluxbox, loaded: the place is read back while the frame still sits a title bar off, where
-    // the window manager first put it; the place lands after, then the needless correction.
+    // The frame still a border off where it was when read back: corrected, and the place
+    // lands after, then the needless correction.
     TFakeServer Server;
-    Server.Frame.moveTopLeft(QPoint(713, 536));
+    Server.Frame.moveTopLeft(QPoint(713, 514));
     Server.Deferring = true;
     TMoveLoop Loop(Server);
     ASSERT_TRUE(Loop.Ask(TMoveKind::CommandLine, QPoint(712, 513)));

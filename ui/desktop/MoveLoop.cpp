@@ -9,6 +9,11 @@ constexpr int MaxPlacingResends = 2;
 // A border's width.
 constexpr int LandingSlack = 2;
 
+bool ByABorder(const QPoint &Off)
+{
+    return std::abs(Off.x()) <= LandingSlack && std::abs(Off.y()) <= LandingSlack;
+}
+
 }  // namespace
 
 bool DrawnRound(const QSize &Outer, const QSize &Client)
@@ -93,7 +98,10 @@ void TMoveLoop::ReadBack()
         Current = TStep::Idle;
         return;
     }
-    if (Reading->Frame.topLeft() != From || Reached)
+    // Unmoved, and off by more than a border: the request is still on its way (fluxbox, under
+    // load, had not yet moved the frame); a window manager that has the frame there already
+    // is off by no more than its border.
+    if (Reading->Frame.topLeft() != From || Reached || !ByABorder(Reading->Frame.topLeft() - Target))
         return;
     LastRead = Reading->Frame.topLeft();
     LastAnswer = Judge(*Reading, true);

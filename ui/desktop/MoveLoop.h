@@ -74,7 +74,7 @@ public:
     bool Landed();
     // A while after a request, where no event may come: a window manager that leaves the
     // frame where it was (evilwm, off by its border from the start) tells nothing. The frame
-    // still where it was then is the landing, not a move still to come.
+    // still where it was then, off by no more than a border, is the landing.
     void ReadBack();
     TStep Step() const { return Current; }
     int Requests() const { return Sent; }
