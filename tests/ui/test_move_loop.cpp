@@ -58,19 +58,29 @@ TEST(MoveLoop, AMoveLandedOffByABorderIsCorrectedOnceAndLandsExactly)
     EXPECT_EQ(Loop.Step(), TMoveLoop::TStep::Idle);
 }
 
-TEST(MoveLoop, AFrameLeftWhereItWasOffByABorderIsReadBackAndCorrected)
+TEST(MoveLoop, ALandingNoEventToldIsReadBackAndCorrected)
 {
-    TFakeServer Server;
-    Server.Error = QPoint(-1, -1);
-    Server.Frame.moveTopLeft(QPoint(721, 554));
-    TMoveLoop Loop(Server);
-    // The window manager puts the frame where it already was, and tells nothing of it.
-    Loop.Ask(TMoveKind::BringBack, QPoint(722, 555));
-    EXPECT_TRUE(Loop.Landed());
-    EXPECT_EQ(Server.Requests.size(), 1U);
-    Loop.ReadBack();
-    EXPECT_EQ(Server.Frame.topLeft(), QPoint(722, 555));
-    EXPECT_EQ(Server.Requests.size(), 2U);
+    // A window manager that puts the client area where the frame was asked and tells the
+    // window nothing of it: it leaves the frame where it already was, or moves only its own
+    // frame window (evilwm).
+    struct TCase {
+        QPoint From;
+        QPoint To;
+    };
+    for (const TCase &Case : {TCase{{721, 554}, {722, 555}}, TCase{{358, 261}, {361, 277}}}) {
+        TFakeServer Server;
+        Server.Error = QPoint(-1, -1);
+        Server.Frame.moveTopLeft(Case.From);
+        TMoveLoop Loop(Server);
+        ASSERT_TRUE(Loop.Ask(TMoveKind::BringBack, Case.To));
+        Loop.ReadBack();
+        Loop.ReadBack();
+        EXPECT_EQ(Server.Frame.topLeft(), Case.To) << Case.From.x() << "," << Case.From.y();
+        EXPECT_EQ(Server.Requests.size(), 2U) << Case.From.x() << "," << Case.From.y();
+        // The event that comes after all tells the same landing.
+        EXPECT_TRUE(Loop.Landed());
+        EXPECT_EQ(Server.Requests.size(), 2U);
+    }
 }
 
 TEST(MoveLoop, TheCentringTeachesTheLandingErrorSoLaterMovesTakeOneRequest)

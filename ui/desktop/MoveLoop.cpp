@@ -98,12 +98,15 @@ void TMoveLoop::ReadBack()
         Current = TStep::Idle;
         return;
     }
+    const QPoint At = Reading->Frame.topLeft();
+    if (Reached || LastRead == At)
+        return;
     // Unmoved, and off by more than a border: the request is still on its way (fluxbox, under
     // load, had not yet moved the frame); a window manager that has the frame there already
     // is off by no more than its border.
-    if (Reading->Frame.topLeft() != From || Reached || !ByABorder(Reading->Frame.topLeft() - Target))
+    if (At == From && !ByABorder(At - Target))
         return;
-    LastRead = Reading->Frame.topLeft();
+    LastRead = At;
     LastAnswer = Judge(*Reading, true);
 }
 

@@ -72,9 +72,10 @@ public:
     // window's own move (and so no user's). A frame read where the last call read it is the
     // same landing, told twice.
     bool Landed();
-    // A while after a request, where no event may come: a window manager that leaves the
-    // frame where it was (evilwm, off by its border from the start) tells nothing. The frame
-    // still where it was then, off by no more than a border, is the landing.
+    // A while after a request, where no event may come: a window manager that moves its frame
+    // window and not the client area inside it (evilwm), or leaves the frame where it was,
+    // tells the window nothing. Where the frame is then is the landing, unless it is still
+    // where it was and off by more than a border.
     void ReadBack();
     TStep Step() const { return Current; }
     int Requests() const { return Sent; }

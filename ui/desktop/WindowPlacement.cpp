@@ -28,7 +28,7 @@ TWindowPlacement::TWindowPlacement(QWidget &Window, QSize OuterGuess)
     connect(&FitLater, &QTimer::timeout, this, &TWindowPlacement::FitToDesktop);
     ReadBackLater.setSingleShot(true);
     ReadBackLater.setInterval(ReadBackMs);
-    connect(&ReadBackLater, &QTimer::timeout, this, [this] { Loop.ReadBack(); });
+    connect(&ReadBackLater, &QTimer::timeout, this, &TWindowPlacement::ReadBackLanding);
 }
 
 void TWindowPlacement::Start()
@@ -242,6 +242,15 @@ bool TWindowPlacement::HearLanding()
     if (Loop.Requests() != Before)
         ReadBackLater.start();
     return Own;
+}
+
+void TWindowPlacement::ReadBackLanding()
+{
+    // A correction sent on what was read back may land untold as well.
+    const int Before = Loop.Requests();
+    Loop.ReadBack();
+    if (Loop.Requests() != Before)
+        ReadBackLater.start();
 }
 
 void TWindowPlacement::Moved()

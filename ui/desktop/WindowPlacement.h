@@ -68,6 +68,7 @@ private:
     void MoveFrameTo(const QPoint &To, TMoveKind Kind);
     // Whether the move just heard was the landing of the window's own.
     bool HearLanding();
+    void ReadBackLanding();
     void SnapToScreen();
     void WatchScreen(QScreen *Screen);
     void ScreensChanged();
