@@ -202,6 +202,28 @@ TEST(MoveLoop, ACorrectionOfAReadingFromBeforeTheLandingIsUndone)
     EXPECT_EQ(Server.Requests.size(), 3U);
 }
 
+TEST(MoveLoop, AMoveAskedAgainWhileOnItsWayIsCorrectedOnceAndNotSentAgain)
+{
+    // i3, loaded: the command line's place is asked as the window shows and again once its
+    // frame is told, after the first landed off and its correction went out. i3 tells nothing
+    // of a request that leaves the frame where it is.
+    TFakeServer Server;
+    Server.Frame = QRect(713, 536, 560, 487);
+    Server.Margins = QSize(4, 20);
+    Server.Error = QPoint(-2, -18);
+    TMoveLoop Loop(Server);
+    ASSERT_TRUE(Loop.Ask(TMoveKind::CommandLine, QPoint(710, 517)));
+    Server.Deferring = true;
+    EXPECT_TRUE(Loop.Landed());
+    EXPECT_FALSE(Loop.Ask(TMoveKind::CommandLine, QPoint(710, 517)));
+    Server.Deferring = false;
+    Server.LandNext();
+    EXPECT_TRUE(Loop.Landed());
+    Loop.ReadBack();
+    EXPECT_EQ(Server.Frame.topLeft(), QPoint(710, 517));
+    EXPECT_EQ(Server.Requests, (std::vector<QPoint>{{710, 517}, {712, 535}}));
+}
+
 TEST(MoveLoop, ARefusedCorrectionLeavesTheFrameWhereItLanded)
 {
     TFakeServer Server;

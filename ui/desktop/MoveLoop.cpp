@@ -37,6 +37,10 @@ bool TMoveLoop::Ask(TMoveKind NewKind, const QPoint &To)
             Watch(NewKind, To, To, true);
         return false;
     }
+    // The same move asked again while on its way (the command line's place, as the window
+    // shows and once its frame is told, under load) is the one being watched and corrected.
+    if (Current != TStep::Idle && NewKind == Kind && To == Target)
+        return false;
     Current = TStep::Idle;
     if (!Send(To))
         return false;

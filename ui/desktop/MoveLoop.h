@@ -65,8 +65,8 @@ public:
 
     explicit TMoveLoop(TFrameLink &Link) : Link(Link) {}
 
-    // Whether a request went out: none where the frame is there already or the second's
-    // budget is spent.
+    // Whether a request went out: none where the frame is there already, the same move is
+    // on its way, or the second's budget is spent.
     bool Ask(TMoveKind Kind, const QPoint &To);
     // To be called on every move of the window heard; whether it was the landing of the
     // window's own move (and so no user's). A frame read where the last call read it is the
