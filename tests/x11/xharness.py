@@ -1,7 +1,9 @@
 """Runs the built program in a real X server (Xvfb) and drives it with real input."""
 
 import faulthandler
+import glob
 import os
+import pwd
 import re
 import select
 import shutil
@@ -265,8 +267,9 @@ WM_CONFIGURATION = {
            '# i3 config file (v4)\nfont pango:DejaVu Sans 8\nfor_window [class=".*"] floating enable\n'),
 }
 
-# Folders a window manager makes in /tmp whatever TMPDIR says, named after LOGNAME: each run
-# of it is given a name of its own, and its folder goes with it.
+# Folders a window manager makes in /tmp whatever TMPDIR says, named after the account (sawfish
+# reads its name from the system, not from LOGNAME or USER) and shared by every run of it under
+# that account: each run takes its own display's socket out of it, and the folder once empty.
 WM_TMP_FOLDERS = {
     "sawfish": "/tmp/.sawfish-%s",
 }
@@ -308,8 +311,7 @@ class WindowManager:
         os.mkdir(env["XDG_RUNTIME_DIR"], 0o700)
         self.tmp_folder = None
         if name in WM_TMP_FOLDERS:
-            env["LOGNAME"] = os.path.basename(home)
-            self.tmp_folder = WM_TMP_FOLDERS[name] % env["LOGNAME"]
+            self.tmp_folder = WM_TMP_FOLDERS[name] % pwd.getpwuid(os.getuid()).pw_name
         if not own_bars and name in OWN_BARS_OFF:
             path, text = OWN_BARS_OFF[name]
             os.makedirs(os.path.dirname(os.path.join(home, path)), exist_ok=True)
@@ -390,7 +392,14 @@ class WindowManager:
         self.log.close()
         shutil.rmtree(self.home, ignore_errors=True)
         if self.tmp_folder:
-            shutil.rmtree(self.tmp_folder, ignore_errors=True)
+            number = self.server.display.lstrip(":")
+            for socket in glob.glob(os.path.join(glob.escape(self.tmp_folder), "*:%s.*" % number)):
+                os.unlink(socket)
+            try:
+                os.rmdir(self.tmp_folder)
+            except OSError:
+                # Another run of it, or the account's own session, still has its socket there.
+                pass
 
 
 class Panel:
