@@ -181,6 +181,26 @@ TEST(MoveLoop, AFrameATitleBarOffIsNotReadBackAsTheLandingOfARequestOnItsWay)
     EXPECT_EQ(Server.Requests.size(), 2U);
 }
 
+TEST(MoveLoop, AFrameTheWindowManagerStillSettlesWhereItWasIsNotTheLanding)
+{
+    // fluxbox, as it frames a new window, moves the frame a pixel down after the place was
+    // asked; the place lands after.
+    TFakeServer Server;
+    Server.Frame = QRect(713, 535, 558, 491);
+    Server.Margins = QSize(2, 24);
+    Server.Deferring = true;
+    TMoveLoop Loop(Server);
+    ASSERT_TRUE(Loop.Ask(TMoveKind::CommandLine, QPoint(712, 513)));
+    Server.Frame.moveTopLeft(QPoint(713, 536));
+    EXPECT_TRUE(Loop.Landed());
+    Loop.ReadBack();
+    EXPECT_EQ(Server.Requests.size(), 1U);
+    Server.LandNext();
+    EXPECT_TRUE(Loop.Landed());
+    EXPECT_EQ(Server.Frame.topLeft(), QPoint(712, 513));
+    EXPECT_EQ(Server.Requests.size(), 1U);
+}
+
 TEST(MoveLoop, ACorrectionOfAReadingFromBeforeTheLandingIsUndone)
 {
     // The frame still a border off where it was when read back: corrected, and the place

@@ -63,6 +63,11 @@ void TMoveLoop::Watch(TMoveKind NewKind, const QPoint &To, const QPoint &Now, bo
         SentAt = Link.NowMs();
 }
 
+bool TMoveLoop::NearWhereItWas(const QPoint &At) const
+{
+    return ByABorder(At - From) && !ByABorder(At - Target);
+}
+
 bool TMoveLoop::Within(const QPoint &Off, const TFrameLink::TReading &Reading) const
 {
     // Or by the frame window's invisible borders: mutter, under load, lands a move by the
@@ -108,7 +113,7 @@ void TMoveLoop::ReadBack()
     // Unmoved, and off by more than a border: the request is still on its way (fluxbox, under
     // load, had not yet moved the frame); a window manager that has the frame there already
     // is off by no more than its border.
-    if (At == From && !ByABorder(At - Target))
+    if (NearWhereItWas(At))
         return;
     LastRead = At;
     LastAnswer = Judge(*Reading, true);
@@ -137,8 +142,10 @@ bool TMoveLoop::Judge(const TFrameLink::TReading &Reading, bool Late)
         Current = TStep::Idle;
         return Within(Off, Reading);
     }
-    // A move heard late, from before the window's own: its landing is still to come.
-    if (At == From && !Reached && !Late)
+    // A move heard late, from before the window's own, or the window manager still settling
+    // the frame where it was (fluxbox moves a new frame by a pixel as it frames it): its landing
+    // is still to come.
+    if (!Reached && !Late && (At == From || NearWhereItWas(At)))
         return true;
     if (Off.isNull()) {
         // A place or the centring stays watched until the wait is over: the window manager's

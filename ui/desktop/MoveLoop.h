@@ -83,6 +83,9 @@ public:
 private:
     bool Placing() const { return Kind == TMoveKind::BringBack || Kind == TMoveKind::CommandLine; }
     bool Judge(const TFrameLink::TReading &Reading, bool Late);
+    // Whether a frame at At is still, by a border, where it was as the request went out, and
+    // farther than that from where it was asked.
+    bool NearWhereItWas(const QPoint &At) const;
     bool Within(const QPoint &Off, const TFrameLink::TReading &Reading) const;
     static bool ByInvisibleBorders(const QPoint &Off, const TFrameLink::TReading &Reading);
     bool Send(const QPoint &To);
