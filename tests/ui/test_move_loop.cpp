@@ -45,6 +45,15 @@ public:
     std::vector<QPoint> Requests;
 };
 
+// A server framing the client as Frame with Margins round it: fluxbox's 2 x 24, i3's 4 x 20.
+TFakeServer FramedAs(const QRect &Frame, const QSize &Margins)
+{
+    TFakeServer Server;
+    Server.Frame = Frame;
+    Server.Margins = Margins;
+    return Server;
+}
+
 TEST(MoveLoop, AMoveLandedOffByABorderIsCorrectedOnceAndLandsExactly)
 {
     TFakeServer Server;
@@ -164,9 +173,7 @@ TEST(MoveLoop, AFrameATitleBarOffIsNotReadBackAsTheLandingOfARequestOnItsWay)
     // fluxbox, loaded: the place is read back while the frame still sits a title bar off,
     // where the window manager first put it, and an earlier place, sent before the frame was
     // known, is still to land before it.
-    TFakeServer Server;
-    Server.Frame = QRect(713, 536, 558, 491);
-    Server.Margins = QSize(2, 24);
+    TFakeServer Server = FramedAs(QRect(713, 536, 558, 491), QSize(2, 24));
     Server.Deferring = true;
     Server.Pending.push_back(QPoint(706, 500));
     TMoveLoop Loop(Server);
@@ -185,9 +192,7 @@ TEST(MoveLoop, AFrameTheWindowManagerStillSettlesWhereItWasIsNotTheLanding)
 {
     // fluxbox, as it frames a new window, moves the frame a pixel down after the place was
     // asked; the place lands after.
-    TFakeServer Server;
-    Server.Frame = QRect(713, 535, 558, 491);
-    Server.Margins = QSize(2, 24);
+    TFakeServer Server = FramedAs(QRect(713, 535, 558, 491), QSize(2, 24));
     Server.Deferring = true;
     TMoveLoop Loop(Server);
     ASSERT_TRUE(Loop.Ask(TMoveKind::CommandLine, QPoint(712, 513)));
@@ -227,9 +232,7 @@ TEST(MoveLoop, AMoveAskedAgainWhileOnItsWayIsCorrectedOnceAndNotSentAgain)
     // i3, loaded: the command line's place is asked as the window shows and again once its
     // frame is told, after the first landed off and its correction went out. i3 tells nothing
     // of a request that leaves the frame where it is.
-    TFakeServer Server;
-    Server.Frame = QRect(713, 536, 560, 487);
-    Server.Margins = QSize(4, 20);
+    TFakeServer Server = FramedAs(QRect(713, 536, 560, 487), QSize(4, 20));
     Server.Error = QPoint(-2, -18);
     TMoveLoop Loop(Server);
     ASSERT_TRUE(Loop.Ask(TMoveKind::CommandLine, QPoint(710, 517)));
