@@ -110,9 +110,9 @@ void TMoveLoop::ReadBack()
     const QPoint At = Reading->Frame.topLeft();
     if (Reached || LastRead == At)
         return;
-    // Unmoved, and off by more than a border: the request is still on its way (fluxbox, under
-    // load, had not yet moved the frame); a window manager that has the frame there already
-    // is off by no more than its border.
+    // Still where it was, and farther from where it was asked: the request is on its way
+    // (fluxbox, under load, had not yet moved the frame); a window manager that has the frame
+    // there already is off by no more than its border, and that is the landing.
     if (NearWhereItWas(At))
         return;
     LastRead = At;
