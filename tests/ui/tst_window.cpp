@@ -553,6 +553,29 @@ private slots:
         QCOMPARE(BroughtBackOnScreen(Frame, On).value_or(Frame.topLeft()), Expected);
     }
 
+    void readsTheServersFrameInTheLogicalPixelsOfItsScreen_data()
+    {
+        QTest::addColumn<QRect>("Device");
+        QTest::addColumn<QRect>("Expected");
+        QTest::newRow("on the first monitor, at ratio 1") << QRect(100, 200, 558, 492) << QRect(100, 200, 558, 492);
+        // The second monitor is 1280 x 1024 device pixels at ratio 2, its top left at (1280, 0).
+        QTest::newRow("on the second, about its own top left") << QRect(1600, 300, 558, 492)
+                                                               << QRect(1440, 150, 279, 246);
+        QTest::newRow("at the second's top left") << QRect(1280, 0, 568, 494) << QRect(1280, 0, 284, 247);
+        QTest::newRow("across both, by its top left") << QRect(1000, 100, 558, 492) << QRect(1000, 100, 558, 492);
+        QTest::newRow("below the second's logical height, still on it") << QRect(1400, 900, 100, 100)
+                                                                         << QRect(1340, 450, 50, 50);
+        // Off every monitor: as the window's own screen, the second, maps it.
+        QTest::newRow("off them all") << QRect(2600, -40, 100, 100) << QRect(1940, -20, 50, 50);
+    }
+    void readsTheServersFrameInTheLogicalPixelsOfItsScreen()
+    {
+        QFETCH(QRect, Device);
+        QFETCH(QRect, Expected);
+        const std::vector<TScreenScale> Screens{{QRect(0, 0, 1280, 1024), 1}, {QRect(1280, 0, 640, 512), 2}};
+        QCOMPARE(LogicalFrame(Device, Screens, Screens[1]), Expected);
+    }
+
     void placesTheFrameFromTheCornerTheCommandLineNames_data()
     {
         QTest::addColumn<QStringList>("Arguments");

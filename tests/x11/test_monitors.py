@@ -129,6 +129,19 @@ class LateMonitorTest(Desktop):
         self.assertTrue(wait_until(self.app.painted), "no frame on the right monitor")
         self.assertTrue(self.app.alive(), self.app.output())
 
+    def test_a_move_onto_a_monitor_at_its_own_ratio_snaps_to_its_edge(self):
+        # The monitor's top left is the same in device and logical pixels; 10 device pixels off
+        # its left edge are 5 logical ones there, well inside the snap distance.
+        self.start_and_add_the_right_monitor("2")
+        self.app.move_frame(1290, 300)
+        self.assertTrue(wait_until(lambda: self.app.frame()[0] in (1280, 1290) and self.app.frame()[1] == 300),
+                        "the move did not land on the right monitor: %s" % (self.app.frame(),))
+        # The size the frame takes there, once the toolkit has handed the window to that monitor.
+        size = self.app.settled_frame()[2:]
+        self.assertTrue(wait_until(lambda: self.app.frame() == (1280, 300) + size),
+                        "the frame did not snap to the right monitor's left edge, (1280, 300) + %s: at %s" % (
+                            size, self.app.frame()))
+
 
 class ResolutionTest(Desktop):
     def test_a_smaller_resolution_brings_the_window_back_and_bounds_it(self):

@@ -44,6 +44,23 @@ QPoint SnapToEdges(const QRect &Frame, const QRect &WorkArea, int Distance)
     return To;
 }
 
+QRect LogicalFrame(const QRect &Device, const std::vector<TScreenScale> &Screens, const TScreenScale &Fallback)
+{
+    const TScreenScale *On = &Fallback;
+    for (const TScreenScale &Screen : Screens) {
+        const QRect InDevice(Screen.Logical.topLeft(), (QSizeF(Screen.Logical.size()) * Screen.Ratio).toSize());
+        if (InDevice.contains(Device.topLeft())) {
+            On = &Screen;
+            break;
+        }
+    }
+    if (On->Ratio == 1)
+        return Device;
+    const QPointF Origin = On->Logical.topLeft();
+    return QRectF(Origin + (QPointF(Device.topLeft()) - Origin) / On->Ratio, QSizeF(Device.size()) / On->Ratio)
+        .toRect();
+}
+
 QPoint CentredFramePosition(const QRect &Screen, const QSize &Outer)
 {
     const std::int64_t Left = std::max<std::int64_t>(0, (std::int64_t{Screen.width()} - Outer.width()) / 2);

@@ -28,6 +28,19 @@ QPoint CentredFramePosition(const QRect &Screen, const QSize &Outer);
 // the areas enough to be used.
 std::optional<QPoint> BroughtBackOnScreen(const QRect &Frame, const std::vector<QRect> &Areas);
 
+// A screen as the toolkit lays the desktop out: its top left is the same in device and logical
+// pixels, and its size in logical pixels is its size in device pixels divided by its Ratio.
+struct TScreenScale {
+    QRect Logical;
+    double Ratio = 1;
+};
+// A frame the X server tells in device pixels, in the logical pixels the window is placed in:
+// scaled about the top left of the screen that holds the frame's top left, as the toolkit maps
+// a window's place, or of Fallback (the window's own screen) where none holds it. Divided about
+// the desktop's origin instead, a frame on a screen beside the first at a ratio of its own
+// would be read on another screen.
+QRect LogicalFrame(const QRect &Device, const std::vector<TScreenScale> &Screens, const TScreenScale &Fallback);
+
 // The corner of the screen a position of -geometry counts from: X11 counts a negative offset
 // from the right or bottom edge, to the frame's.
 struct TCornerPlace {

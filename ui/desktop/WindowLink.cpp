@@ -1,11 +1,15 @@
 #include "WindowLink.h"
 
+#include "ScreenSnap.h"
 #include "WmReadings.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
 #include <chrono>
+#include <vector>
 
 std::optional<TFrameLink::TReading> TWindowLink::Read() const
 {
@@ -17,11 +21,13 @@ std::optional<TFrameLink::TReading> TWindowLink::Read() const
     const auto Server = ReadServerFrame(*Handle);
     if (!Server)
         return TReading{Handle->frameGeometry(), Window.size(), Handle->frameGeometry()};
-    const qreal Ratio = Handle->devicePixelRatio();
-    const auto Logical = [Ratio](const QRect &R) {
-        return Ratio == 1 ? R : QRectF(QPointF(R.topLeft()) / Ratio, QSizeF(R.size()) / Ratio).toRect();
-    };
-    return TReading{Logical(Server->Frame), Window.size(), Logical(Server->Outer)};
+    std::vector<TScreenScale> Screens;
+    for (const QScreen *Screen : QGuiApplication::screens())
+        Screens.push_back({Screen->geometry(), Screen->devicePixelRatio()});
+    const QScreen *Own = Handle->screen();
+    const TScreenScale Fallback{Own != nullptr ? Own->geometry() : QRect(), Handle->devicePixelRatio()};
+    return TReading{LogicalFrame(Server->Frame, Screens, Fallback), Window.size(),
+                    LogicalFrame(Server->Outer, Screens, Fallback)};
 }
 
 void TWindowLink::SendFrameTo(const QPoint &To)
