@@ -34,6 +34,8 @@ CLICK_GAP = 0.8
 MOTION_GAP = 0.02
 # The small motions a drag begins with, a pixel each, before it goes on regardless.
 START_MOTIONS = 12
+# The program's snap distance: closer than this to an edge, a frame snaps there.
+SNAP_DISTANCE = 10
 # Moves a snap may send: the snap, and its resend where the window manager landed it off.
 SNAP_MOVES = 2
 # fluxbox shades a window on a double click on its title bar; icewm with a panel along the
@@ -245,6 +247,12 @@ class DesktopsTest(PanelledDesktop):
                                                for a in (0, 1))
             if at[:2] != start and not constrained:
                 return at
+        # A frame already at the edge a drag would snap it to may be held there by the window
+        # manager's own attraction to edges (pekwm's): that drag moves nothing.
+        self.assertTrue(at[:2] != start or all(abs(start[a] - (x, y)[a]) < SNAP_DISTANCE for a in (0, 1)),
+                        "under %s, a drag of the title bar from %s towards %s moved the frame in none of three "
+                        "tries: the frame stayed at %s, the pointer was let go at %s" % (
+                            WM, self.pressed_at, (x, y), at, self.let_go_at))
         return at
 
     def drag_once(self, x, y, held):
@@ -252,6 +260,7 @@ class DesktopsTest(PanelledDesktop):
         start_x, start_y = self.title_point()
         keys = [word for key in DRAG_KEYS for word in ("keydown", key)]
         self.press(start_x, start_y, *keys, "mousedown", "1")
+        self.pressed_at = (start_x, start_y)
         # Some window managers start the move at the first motion and count from there; pekwm
         # and AfterStep only past a few pixels, and count from the motion that took it past:
         # the drag begins with small motions, as a hand's does, until the frame has moved, and
@@ -311,15 +320,20 @@ class DesktopsTest(PanelledDesktop):
                                           timeout=15 if held else 0)
         self.grab = (grab, self.grab_offset())
         at = settled(self.app.frame)
+        self.let_go_at = self.pointer()
         self.server.run("xdotool", "mouseup", "1", *[word for key in DRAG_KEYS for word in ("keyup", key)])
         self.released = time.monotonic()
         self.server.move_pointer(SCREEN[0] // 2, SCREEN[1] - 3)
         return at
 
-    def grab_offset(self):
+    def pointer(self):
         pointer = dict(v.split("=") for v in self.server.run("xdotool", "getmouselocation", "--shell").split())
+        return int(pointer["X"]), int(pointer["Y"])
+
+    def grab_offset(self):
+        pointer = self.pointer()
         frame = self.app.frame()
-        return (int(pointer["X"]) - frame[0], int(pointer["Y"]) - frame[1])
+        return (pointer[0] - frame[0], pointer[1] - frame[1])
 
     def toggle(self, *states):
         self.server.run("wmctrl", "-i", "-r", self.app.window, "-b", "toggle," + ",".join(states))
