@@ -129,16 +129,19 @@ class LateMonitorTest(Desktop):
         self.assertTrue(wait_until(self.app.painted), "no frame on the right monitor")
         self.assertTrue(self.app.alive(), self.app.output())
 
-    def test_a_move_onto_a_monitor_at_its_own_ratio_snaps_to_its_edge(self):
+    def test_a_move_on_a_monitor_at_its_own_ratio_snaps_to_its_edge(self):
+        self.start_and_add_the_right_monitor("2")
+        # First onto it, far from its edges, where the toolkit hands the window over to it and
+        # resizes it: a snap is not looked at while the window's size is on its way.
+        self.app.move_frame(1600, 300)
+        self.assertTrue(wait_until(lambda: abs(self.app.frame()[0] - 1600) <= 1 and self.app.frame()[1] == 300),
+                        "the move did not land on the right monitor: %s" % (self.app.frame(),))
+        size = self.app.settled_frame()[2:]
         # The monitor's top left is the same in device and logical pixels; 10 device pixels off
         # its left edge are 5 logical ones there, well inside the snap distance.
-        self.start_and_add_the_right_monitor("2")
         self.app.move_frame(1290, 300)
-        self.assertTrue(wait_until(lambda: self.app.frame()[0] in (1280, 1290) and self.app.frame()[1] == 300),
-                        "the move did not land on the right monitor: %s" % (self.app.frame(),))
-        # The size the frame takes there, once the toolkit has handed the window to that monitor.
-        size = self.app.settled_frame()[2:]
-        self.assertTrue(wait_until(lambda: self.app.frame() == (1280, 300) + size),
+        self.assertTrue(wait_until(lambda: self.app.frame() == (1280, 300) + size and
+                                   self.app.settled_frame() == (1280, 300) + size),
                         "the frame did not snap to the right monitor's left edge, (1280, 300) + %s: at %s" % (
                             size, self.app.frame()))
 
