@@ -573,7 +573,7 @@ private slots:
         QFETCH(QRect, Device);
         QFETCH(QRect, Expected);
         const std::vector<TScreenScale> Screens{{QRect(0, 0, 1280, 1024), 1}, {QRect(1280, 0, 640, 512), 2}};
-        QCOMPARE(LogicalFrame(Device, Screens, Screens[1]), Expected);
+        QCOMPARE(InLogicalPixels(Device, ScreenAtDevicePoint(Device.topLeft(), Screens, Screens[1])), Expected);
     }
 
     void placesTheFrameFromTheCornerTheCommandLineNames_data()

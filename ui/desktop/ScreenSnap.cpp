@@ -44,20 +44,23 @@ QPoint SnapToEdges(const QRect &Frame, const QRect &WorkArea, int Distance)
     return To;
 }
 
-QRect LogicalFrame(const QRect &Device, const std::vector<TScreenScale> &Screens, const TScreenScale &Fallback)
+const TScreenScale &ScreenAtDevicePoint(const QPoint &Device, const std::vector<TScreenScale> &Screens,
+                                        const TScreenScale &Fallback)
 {
-    const TScreenScale *On = &Fallback;
     for (const TScreenScale &Screen : Screens) {
         const QRect InDevice(Screen.Logical.topLeft(), (QSizeF(Screen.Logical.size()) * Screen.Ratio).toSize());
-        if (InDevice.contains(Device.topLeft())) {
-            On = &Screen;
-            break;
-        }
+        if (InDevice.contains(Device))
+            return Screen;
     }
-    if (On->Ratio == 1)
+    return Fallback;
+}
+
+QRect InLogicalPixels(const QRect &Device, const TScreenScale &Screen)
+{
+    if (Screen.Ratio == 1)
         return Device;
-    const QPointF Origin = On->Logical.topLeft();
-    return QRectF(Origin + (QPointF(Device.topLeft()) - Origin) / On->Ratio, QSizeF(Device.size()) / On->Ratio)
+    const QPointF Origin = Screen.Logical.topLeft();
+    return QRectF(Origin + (QPointF(Device.topLeft()) - Origin) / Screen.Ratio, QSizeF(Device.size()) / Screen.Ratio)
         .toRect();
 }
 

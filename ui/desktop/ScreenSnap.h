@@ -34,12 +34,14 @@ struct TScreenScale {
     QRect Logical;
     double Ratio = 1;
 };
-// A frame the X server tells in device pixels, in the logical pixels the window is placed in:
-// scaled about the top left of the screen that holds the frame's top left, as the toolkit maps
-// a window's place, or of Fallback (the window's own screen) where none holds it. Divided about
-// the desktop's origin instead, a frame on a screen beside the first at a ratio of its own
-// would be read on another screen.
-QRect LogicalFrame(const QRect &Device, const std::vector<TScreenScale> &Screens, const TScreenScale &Fallback);
+// The screen that holds Device, a point the X server tells in device pixels, as the toolkit
+// finds the screen that maps a window's place; Fallback (the window's own screen) where none does.
+const TScreenScale &ScreenAtDevicePoint(const QPoint &Device, const std::vector<TScreenScale> &Screens,
+                                        const TScreenScale &Fallback);
+// Device, a rectangle in device pixels, in Screen's logical pixels: scaled about that screen's
+// top left. Divided about the desktop's origin instead, a frame on a screen beside the first at
+// a ratio of its own would be read on another screen.
+QRect InLogicalPixels(const QRect &Device, const TScreenScale &Screen);
 
 // The corner of the screen a position of -geometry counts from: X11 counts a negative offset
 // from the right or bottom edge, to the frame's.

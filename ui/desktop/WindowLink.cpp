@@ -26,8 +26,9 @@ std::optional<TFrameLink::TReading> TWindowLink::Read() const
         Screens.push_back({Screen->geometry(), Screen->devicePixelRatio()});
     const QScreen *Own = Handle->screen();
     const TScreenScale Fallback{Own != nullptr ? Own->geometry() : QRect(), Handle->devicePixelRatio()};
-    return TReading{LogicalFrame(Server->Frame, Screens, Fallback), Window.size(),
-                    LogicalFrame(Server->Outer, Screens, Fallback)};
+    // The frame window by the same screen as the frame, whose top left it may hold off the screens.
+    const TScreenScale &On = ScreenAtDevicePoint(Server->Frame.topLeft(), Screens, Fallback);
+    return TReading{InLogicalPixels(Server->Frame, On), Window.size(), InLogicalPixels(Server->Outer, On)};
 }
 
 void TWindowLink::SendFrameTo(const QPoint &To)
