@@ -189,6 +189,9 @@ class DesktopsTest(PanelledDesktop):
     def tearDown(self):
         self.assertTrue(self.app.alive(), self.app.output())
         self.app.close()
+        # A window manager that crashed explains whatever the test met after it.
+        ended = self.wm.proc.poll()
+        self.assertIsNone(ended, "%s ended during the test, status %s: %s" % (WM, ended, self.wm.output()))
 
     # What a person does.
 

@@ -243,7 +243,9 @@ WINDOW_MANAGERS = {
     "metacity": ["metacity", "--replace"],
     "icewm": ["icewm"],
     "fluxbox": ["fluxbox"],
-    "wmaker": ["wmaker", "--no-dock", "--no-clip", "--no-polling"],
+    # Its own process, without the one that watches it: that one answers a crash with a dialog
+    # that holds the server grabbed until someone clicks it, and every other client waits.
+    "wmaker": ["wmaker", "--for-real", "--no-dock", "--no-clip", "--no-polling"],
     # Tiling unless told otherwise: its rules file floats every window.
     "bspwm": ["bspwm"],
     # Those that publish no frame extents, or place windows their own way.
@@ -338,6 +340,11 @@ class WindowManager:
         # tells when that is over, a window it has managed does.
         try:
             started = wait_until(self._manages_a_probe, timeout=90, step=0, what="%s to manage a window" % name)
+        except Exception as error:
+            # A server it holds (a tool that does not end) is its doing: what it wrote says why.
+            output = self.output().strip()
+            self.stop()
+            raise RuntimeError("%s; %s wrote: %s" % (error, name, output or "nothing")) from error
         except BaseException:
             self.stop()
             raise
@@ -365,6 +372,14 @@ class WindowManager:
             # A probe mapped too early stays unmanaged; the next one is mapped later.
             return wait_until(self._clients, timeout=10, what="%s to manage its probe" % self.name)
         finally:
+            # Window Maker's withdrawn before it ends: handed a window destroyed as it still frames
+            # it, Window Maker crashes now and then (about one probe in a thousand). Not under
+            # every window manager: lwm keeps a withdrawn window in its list of clients.
+            if self.name == "wmaker":
+                for window in self.server.run("xdotool", "search", "--classname", "zelgo-test-probe",
+                                              check=False).split():
+                    self.server.run("xdotool", "windowunmap", window, check=False)
+                wait_until(lambda: not self._clients(), what="the probe window to be withdrawn")
             probe.kill()
             probe.wait()
             wait_until(lambda: not self._clients(), what="the probe window to go")
