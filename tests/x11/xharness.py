@@ -396,8 +396,8 @@ class WindowManager:
             except subprocess.TimeoutExpired:
                 os.killpg(self.proc.pid, signal.SIGKILL)
                 self.proc.wait()
-        # Its session bus and helpers write into its home until they have gone too; Window
-        # Maker's own process, behind a wrapper, takes no notice of the signal.
+        # Its session bus and helpers write into its home until they have gone too; one that
+        # takes no notice of the signal is killed.
         if not wait_until(lambda: not group_members(self.proc.pid), timeout=3):
             try:
                 os.killpg(self.proc.pid, signal.SIGKILL)
