@@ -279,8 +279,9 @@ class StartupTest(DesktopTestCase):
 
     def test_a_link_lost_during_the_start_ends_with_one_line_and_no_core(self):
         # Cut while the toolkit connects, reads the server's extensions and sets up its screens,
-        # where it would crash on the replies that never came.
-        for after in (0.15, 0.3, 0.6, 0.9, 1.2):
+        # where it would crash on the replies that never came; and at once, as the program's own
+        # connection is made, where the toolkit's, made next, waited for ever for an answer.
+        for after in (0.0, 0.15, 0.3, 0.6, 0.9, 1.2):
             with self.subTest(cut_after=after):
                 lost = DisplayProxy(self.server, latency=0.02, break_after=after)
                 self.addCleanup(lost.close)

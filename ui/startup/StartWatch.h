@@ -28,7 +28,7 @@ public:
     void WatchForSilence(std::function<void()> Silent);
 
     // Takes a connection of its own to the X display the toolkit connects to, made before it
-    // (nullptr when it could not be made), as word that the display answered, and holds it
+    // and let in, as word that the display answered, and holds it
     // while the watch lives: so that a server that resets when its last client leaves does not
     // reset under the toolkit's connection, and a link that breaks is known for what it is, a
     // connection closed by another client (xkill) from a server gone. Throws std::system_error

@@ -91,7 +91,11 @@ void TStartup::StartWatching()
         // First: nothing else may write on standard error while it is caught.
         if (TriesXFirst(Choice))
             ConnectXFirst();
-        Watch.WatchForSilence([this] { Refuse(SilentDisplay(Choice, FailedAttempts(Held.Texts()))); });
+        // A display that took the program's connection and dropped it, and then left the
+        // toolkit's unanswered, lost the link during the start.
+        Watch.WatchForSilence([this] {
+            Refuse(OwnXLinkFailed ? LostXLink(Choice) : SilentDisplay(Choice, FailedAttempts(Held.Texts())));
+        });
     } catch (const std::system_error &Error) {
         Refuse(NoThread(Error.code().message()));
     }
@@ -110,7 +114,12 @@ void TStartup::ConnectXFirst()
         Refuse(SilentDisplay(Choice, 0));
     if (!Answer.Refusal.empty())
         Refuse(XRefused(Choice, PrintableReason(Answer.Refusal)));
-    Watch.HoldXLink(Answer.Connection);
+    // Failed, the toolkit's connection is still watched for silence: where no server listens it
+    // fails at once and says so, where the link broke it may wait for ever.
+    if (Answer.Connection == nullptr)
+        OwnXLinkFailed = true;
+    else
+        Watch.HoldXLink(Answer.Connection);
 }
 
 void TStartup::Read(QtMsgType Type, const QMessageLogContext &Context, const QString &Text)

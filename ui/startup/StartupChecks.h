@@ -57,6 +57,9 @@ private:
     THeldMessages Held;
     TShellWatch Shells;
     TStartWatch Watch;
+    // Whether the program's own X connection failed without a word from the server: the
+    // toolkit's, made next, may then wait for an answer that never comes.
+    bool OwnXLinkFailed = false;
 
     // The toolkit's message handler and pre-routines, atexit and signal handlers are plain
     // functions with no word of their own: they find the start through this, set while it lives.
