@@ -247,6 +247,26 @@ TEST(MoveLoop, AMoveAskedAgainWhileOnItsWayIsCorrectedOnceAndNotSentAgain)
     EXPECT_EQ(Server.Requests, (std::vector<QPoint>{{710, 517}, {712, 535}}));
 }
 
+TEST(MoveLoop, APlaceSentBeforeTheFrameWasKnownAndLandedLateIsNotTheLanding)
+{
+    // lwm, loaded: the command line's place is sent on a guess before the window is framed, and
+    // again once the frame is known; lwm lands the first after the second has gone out.
+    TFakeServer Server = FramedAs(QRect(713, 536, 556, 467), QSize(0, 0));
+    Server.Deferring = true;
+    TMoveLoop Loop(Server);
+    ASSERT_TRUE(Loop.Ask(TMoveKind::CommandLine, QPoint(706, 503)));
+    Server.Frame = QRect(713, 523, 570, 494);
+    Server.Margins = QSize(14, 27);
+    ASSERT_TRUE(Loop.Ask(TMoveKind::CommandLine, QPoint(700, 510)));
+    Server.LandNext();
+    EXPECT_TRUE(Loop.Landed());
+    Loop.ReadBack();
+    Server.LandNext();
+    EXPECT_TRUE(Loop.Landed());
+    EXPECT_EQ(Server.Frame.topLeft(), QPoint(700, 510));
+    EXPECT_EQ(Server.Requests, (std::vector<QPoint>{{706, 503}, {700, 510}}));
+}
+
 TEST(MoveLoop, ARefusedCorrectionLeavesTheFrameWhereItLanded)
 {
     TFakeServer Server;

@@ -44,8 +44,10 @@ bool TMoveLoop::Ask(TMoveKind NewKind, const QPoint &To)
     Current = TStep::Idle;
     if (!Send(To))
         return false;
-    if (!Known || NewKind == TMoveKind::CentringOnGuess)
+    if (!Known || NewKind == TMoveKind::CentringOnGuess) {
+        Unwatched = To;
         return true;
+    }
     Watch(NewKind, To, Reading->Frame.topLeft(), false);
     return true;
 }
@@ -123,6 +125,11 @@ bool TMoveLoop::Judge(const TFrameLink::TReading &Reading, bool Late)
 {
     const QPoint At = Reading.Frame.topLeft();
     const QPoint Off = At - Target;
+    // A request sent on a guess before the frame was known, landing after the one watched went
+    // out (lwm, under load): not the landing, which is still to come.
+    if (!Reached && Unwatched == At && !Off.isNull())
+        return true;
+    Unwatched.reset();
     if (Current == TStep::Corrected && !Off.isNull()) {
         // Landed exactly, then taken off by the correction of a reading from before the landing
         // (the frame read back where it still was, under load): sent once more.

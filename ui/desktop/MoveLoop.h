@@ -108,6 +108,9 @@ private:
     std::int64_t SentAt = 0;
     int Resends = 0;
     bool Reached = false;
+    // Where the last request sent before the frame was known (on a guess) asked the frame to
+    // go: a window manager may land it after the request watched now went out.
+    std::optional<QPoint> Unwatched;
     // Where this window manager lands a frame asked for at P: at P + LandingError, learned
     // from the centring in the middle of the screen, where no panel holds the frame off.
     QPoint LandingError;
