@@ -258,6 +258,8 @@ TEST(MoveLoop, APlaceSentBeforeTheFrameWasKnownAndLandedLateIsNotTheLanding)
     Server.Frame = QRect(713, 523, 570, 494);
     Server.Margins = QSize(14, 27);
     ASSERT_TRUE(Loop.Ask(TMoveKind::CommandLine, QPoint(700, 510)));
+    // Read first where lwm framed it, before any request has landed.
+    EXPECT_TRUE(Loop.Landed());
     Server.LandNext();
     EXPECT_TRUE(Loop.Landed());
     Loop.ReadBack();

@@ -127,9 +127,10 @@ bool TMoveLoop::Judge(const TFrameLink::TReading &Reading, bool Late)
     const QPoint Off = At - Target;
     // A request sent on a guess before the frame was known, landing after the one watched went
     // out (lwm, under load): not the landing, which is still to come.
-    if (!Reached && Unwatched == At && !Off.isNull())
+    if (!Reached && Unwatched == At && !Off.isNull()) {
+        Unwatched.reset();
         return true;
-    Unwatched.reset();
+    }
     if (Current == TStep::Corrected && !Off.isNull()) {
         // Landed exactly, then taken off by the correction of a reading from before the landing
         // (the frame read back where it still was, under load): sent once more.
