@@ -150,11 +150,9 @@ class PanelledDesktop(DesktopTestCase):
             cls.panel = Panel(cls.server, PANEL, PANEL_HEIGHT, published=WM not in STRUTS_IGNORED) \
                 if PANEL != "none" else None
         except Exception as error:
-            # A server held by the window manager (a tool that does not end) is its doing: what
-            # it wrote is the first thing to read.
-            said = cls.wm.output().strip() if cls.wm else ""
+            explained = cls.wm.explained(error) if cls.wm else error
             super().tearDownClass()
-            raise RuntimeError("%s; %s wrote: %s" % (error, WM, said or "nothing")) from error
+            raise explained from error
         width, height = SCREEN
         # The work area is then the whole screen, the panel's edge too; without a panel of the
         # test's, the window manager's own (blackbox's toolbar) may take an edge.

@@ -341,10 +341,9 @@ class WindowManager:
         try:
             started = wait_until(self._manages_a_probe, timeout=90, step=0, what="%s to manage a window" % name)
         except Exception as error:
-            # A server it holds (a tool that does not end) is its doing: what it wrote says why.
-            output = self.output().strip()
+            explained = self.explained(error)
             self.stop()
-            raise RuntimeError("%s; %s wrote: %s" % (error, name, output or "nothing")) from error
+            raise explained from error
         except BaseException:
             self.stop()
             raise
@@ -387,6 +386,11 @@ class WindowManager:
     def output(self):
         self.log.seek(0)
         return self.log.read().decode(errors="replace")[-2000:]
+
+    def explained(self, error):
+        """error with what the window manager wrote: a server it holds (a tool that does not
+        end) is its doing, and what it wrote says why. Read before it is stopped."""
+        return RuntimeError("%s; %s wrote: %s" % (error, self.name, self.output().strip() or "nothing"))
 
     def stop(self):
         if self.proc.poll() is None:
