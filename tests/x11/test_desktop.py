@@ -19,6 +19,8 @@ class DesktopTest(DesktopTestCase):
     def setUp(self):
         self.server.move_pointer(5, 5)
         self.app = Program(self.server, BINARY)
+        # A setUp that fails runs no tearDown.
+        self.addCleanup(self.app.close)
         self.assertTrue(wait_until(lambda: self.app.frame_extents() != (0, 0, 0, 0)), "openbox gave no frame")
         # Placed once openbox has told the frame: what a person meets is the settled window.
         self.app.settled_frame()

@@ -175,6 +175,9 @@ class DesktopsTest(PanelledDesktop):
         self.released = 0.0
         self.server.move_pointer(5, 5)
         self.app = FramedProgram(self.server, BINARY, traced=True)
+        # A setUp that fails runs no tearDown: a window left behind would be the one the next
+        # test finds by its title.
+        self.addCleanup(self.app.close)
         self.assertTrue(wait_until(self.app.framed), "%s gave no frame" % WM)
         # Placed once the window manager has framed it: what a person meets is the settled
         # window, centred, in its own size.
