@@ -10,12 +10,13 @@
 namespace {
 
 // A window manager that frames the client with a 4-pixel border and a 20-pixel title (Margins
-// round it), and lands every request off by Error, or not at all once Refusing.
+// round it, the client area at ClientOffset inside), and lands every request off by Error, or
+// not at all once Refusing.
 class TFakeServer : public TFrameLink {
 public:
     std::optional<TReading> Read() const override
     {
-        return TReading{Frame, Frame.size() - Margins, Frame.marginsAdded(InvisibleBorders)};
+        return TReading{Frame, Frame.size() - Margins, Frame.marginsAdded(InvisibleBorders), Frame.topLeft() + ClientOffset};
     }
     void SendFrameTo(const QPoint &To) override
     {
@@ -36,6 +37,7 @@ public:
 
     QRect Frame{QPoint(100, 100), QSize(564, 491)};
     QSize Margins{8, 24};
+    QPoint ClientOffset{4, 20};
     QPoint Error;
     QMargins InvisibleBorders;
     bool Refusing = false;
@@ -267,6 +269,30 @@ TEST(MoveLoop, APlaceSentBeforeTheFrameWasKnownAndLandedLateIsNotTheLanding)
     EXPECT_TRUE(Loop.Landed());
     EXPECT_EQ(Server.Frame.topLeft(), QPoint(700, 510));
     EXPECT_EQ(Server.Requests, (std::vector<QPoint>{{706, 503}, {700, 510}}));
+}
+
+TEST(MoveLoop, ANewFramePutWhereTheGuessPutTheClientAreaIsNotTheCentringsLanding)
+{
+    // sawfish, loaded: the centring on a guess goes out before the window is framed; sawfish
+    // frames the window with the frame there, and the centring on the real frame goes out as
+    // it moves the frame so that the client area is there.
+    const QPoint Guess(358, 261);
+    TFakeServer Server = FramedAs(QRect(Guess, QSize(556, 467)), QSize(0, 0));
+    TMoveLoop Loop(Server);
+    ASSERT_TRUE(Loop.Ask(TMoveKind::CentringOnGuess, Guess));
+    Server.Frame = QRect(Guess, QSize(564, 495));
+    Server.Margins = QSize(8, 28);
+    Server.ClientOffset = QPoint(4, 24);
+    Server.Deferring = true;
+    ASSERT_TRUE(Loop.Ask(TMoveKind::Centring, QPoint(358, 264)));
+    Server.Frame.moveTopLeft(Guess - Server.ClientOffset);
+    EXPECT_TRUE(Loop.Landed());
+    Loop.ReadBack();
+    Server.LandNext();
+    EXPECT_TRUE(Loop.Landed());
+    Loop.ReadBack();
+    EXPECT_EQ(Server.Frame.topLeft(), QPoint(358, 264));
+    EXPECT_EQ(Server.Requests, (std::vector<QPoint>{Guess, {358, 264}}));
 }
 
 TEST(MoveLoop, ARefusedCorrectionLeavesTheFrameWhereItLanded)

@@ -126,11 +126,12 @@ bool TMoveLoop::Judge(const TFrameLink::TReading &Reading, bool Late)
     const QPoint At = Reading.Frame.topLeft();
     const QPoint Off = At - Target;
     // A request sent on a guess before the frame was known, landing after the one watched went
-    // out (lwm, under load): not the landing, which is still to come.
-    if (!Reached && Unwatched == At && !Off.isNull()) {
-        Unwatched.reset();
+    // out: not the landing, which is still to come. lwm, under load, lands the frame there;
+    // sawfish frames a new window there and then moves the frame so that the client area is
+    // there, which may be read after the watched request went out.
+    if (!Reached && Unwatched && !Off.isNull() &&
+        (At == *Unwatched || (Reading.ClientAt == *Unwatched && *Unwatched != Target)))
         return true;
-    }
     if (Current == TStep::Corrected && !Off.isNull()) {
         // Landed exactly, then taken off by the correction of a reading from before the landing
         // (the frame read back where it still was, under load): sent once more.
@@ -156,6 +157,7 @@ bool TMoveLoop::Judge(const TFrameLink::TReading &Reading, bool Late)
     if (!Reached && !Late && (At == From || NearWhereItWas(At)))
         return true;
     if (Off.isNull()) {
+        Unwatched.reset();
         // A place or the centring stays watched until the wait is over: the window manager's
         // own placement of the new window may come after (mutter, under load).
         Reached = Placing() || Kind == TMoveKind::Centring;

@@ -17,6 +17,8 @@ public:
         QRect Frame;
         QSize Client;
         QRect Outer;
+        // Where the client area is, its border and all.
+        QPoint ClientAt;
     };
 
     virtual ~TFrameLink() = default;
@@ -109,7 +111,8 @@ private:
     int Resends = 0;
     bool Reached = false;
     // Where the last request sent before the frame was known (on a guess) asked the frame to
-    // go: a window manager may land it after the request watched now went out.
+    // go: a window manager may land it after the request watched now went out. Forgotten once
+    // the watched one has landed where it asked.
     std::optional<QPoint> Unwatched;
     // Where this window manager lands a frame asked for at P: at P + LandingError, learned
     // from the centring in the middle of the screen, where no panel holds the frame off.

@@ -17,10 +17,10 @@ std::optional<TFrameLink::TReading> TWindowLink::Read() const
     // move or resize, which may be one the window manager was still building.
     const QWindow *Handle = Window.windowHandle();
     if (Handle == nullptr)
-        return TReading{Window.frameGeometry(), Window.size(), Window.frameGeometry()};
+        return TReading{Window.frameGeometry(), Window.size(), Window.frameGeometry(), Window.geometry().topLeft()};
     const auto Server = ReadServerFrame(*Handle);
     if (!Server)
-        return TReading{Handle->frameGeometry(), Window.size(), Handle->frameGeometry()};
+        return TReading{Handle->frameGeometry(), Window.size(), Handle->frameGeometry(), Handle->geometry().topLeft()};
     std::vector<TScreenScale> Screens;
     for (const QScreen *Screen : QGuiApplication::screens())
         Screens.push_back({Screen->geometry(), Screen->devicePixelRatio()});
@@ -28,7 +28,8 @@ std::optional<TFrameLink::TReading> TWindowLink::Read() const
     const TScreenScale Fallback{Own != nullptr ? Own->geometry() : QRect(), Handle->devicePixelRatio()};
     // The frame window by the same screen as the frame, whose top left it may hold off the screens.
     const TScreenScale &On = ScreenAtDevicePoint(Server->Frame.topLeft(), Screens, Fallback);
-    return TReading{InLogicalPixels(Server->Frame, On), Window.size(), InLogicalPixels(Server->Outer, On)};
+    return TReading{InLogicalPixels(Server->Frame, On), Window.size(), InLogicalPixels(Server->Outer, On),
+                    InLogicalPixels(Server->Own, On).topLeft()};
 }
 
 void TWindowLink::SendFrameTo(const QPoint &To)

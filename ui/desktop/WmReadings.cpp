@@ -175,7 +175,7 @@ std::optional<TServerFrame> ReadServerFrame(const QWindow &Window)
         const auto *E = static_cast<const std::uint32_t *>(xcb_get_property_value(Told.get()));
         Margins = QMargins(static_cast<int>(E[0]), static_cast<int>(E[2]), static_cast<int>(E[1]), static_cast<int>(E[3]));
     }
-    return TServerFrame{DrawnFrame(Own, Ancestor, Margins, Promised), Ancestor.value_or(Own)};
+    return TServerFrame{DrawnFrame(Own, Ancestor, Margins, Promised), Ancestor.value_or(Own), Own};
 }
 
 bool WindowManagerRuns()
