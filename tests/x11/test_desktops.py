@@ -258,8 +258,9 @@ class DesktopsTest(PanelledDesktop):
         # manager's own attraction to edges (pekwm's): that drag moves nothing.
         self.assertTrue(at[:2] != start or all(abs(start[a] - (x, y)[a]) < SNAP_DISTANCE for a in (0, 1)),
                         "under %s, a drag of the title bar from %s towards %s moved the frame in none of three "
-                        "tries: the frame stayed at %s, the pointer was let go at %s" % (
-                            WM, self.pressed_at, (x, y), at, self.let_go_at))
+                        "tries: the frame stayed at %s, the pointer was let go at %s%s" % (
+                            WM, self.pressed_at, (x, y), at, self.let_go_at,
+                            ", held frozen at the press" if self.froze else ""))
         return at
 
     def drag_once(self, x, y, held):
@@ -273,6 +274,14 @@ class DesktopsTest(PanelledDesktop):
         # the drag begins with small motions, as a hand's does, until the frame has moved, and
         # goes on from where the window manager holds it.
         self.server.run("xdotool", "mousemove", str(start_x), str(start_y + 1))
+        self.froze = self.frozen_at(self.pressed_at)
+        if self.froze:
+            # Nothing moves while the pointer is frozen: let go, thawed, and tried again.
+            self.let_go_at = self.pressed_at
+            self.server.run("xdotool", "mouseup", "1", *[word for key in DRAG_KEYS for word in ("keyup", key)])
+            self.released = time.monotonic()
+            self.thaw_pointer()
+            return self.app.frame()
         grab = (start_x - left, start_y - top)
         sign = (1 if x >= left else -1, 1 if y >= top else -1)
         for pixels in range(2, 2 + START_MOTIONS):
@@ -332,6 +341,44 @@ class DesktopsTest(PanelledDesktop):
         self.released = time.monotonic()
         self.server.move_pointer(SCREEN[0] // 2, SCREEN[1] - 3)
         return at
+
+    def frozen_at(self, point):
+        """Whether the pointer stays at point after a motion away: frozen by a synchronous grab
+        the window manager took at the press and never let go (pekwm, now and then, under load,
+        for the rest of its session)."""
+        return not wait_until(lambda: self.pointer() != point, timeout=2)
+
+    def thaw_pointer(self):
+        """Ends a grab that holds the pointer frozen: minimised, the window takes its frame, the
+        grab's window, off the screen, which ends the grab; it comes back where it was."""
+        frame = self.app.frame()
+        if MINIMISES:
+            self.minimise()
+            self.assertTrue(wait_until(self.minimised), "thawing the pointer under %s: not minimised, %s" % (
+                WM, self.app.state()))
+            self.unminimise()
+        self.assertTrue(wait_until(lambda: settled(self.app.frame) == frame),
+                        "thawing the pointer under %s: the frame did not come back to %s: at %s" % (
+                            WM, frame, self.app.frame()))
+        self.server.move_pointer(SCREEN[0] // 2, SCREEN[1] - 3)
+        self.assertFalse(self.frozen_at(self.pressed_at), "under %s, the pointer stayed frozen at %s" % (
+            WM, self.pressed_at))
+
+    def minimise(self):
+        # bspwm hides a window at its own command, not at the window's asking.
+        if WM == "bspwm":
+            self.server.run("bspc", "node", self.app.window, "-g", "hidden=on")
+        else:
+            self.server.run("xdotool", "windowminimize", self.app.window)
+
+    def minimised(self):
+        return "_NET_WM_STATE_HIDDEN" in self.app.state() or "Iconic" in self.app.prop("WM_STATE")
+
+    def unminimise(self):
+        if WM == "bspwm":
+            self.server.run("bspc", "node", self.app.window, "-g", "hidden=off")
+        else:
+            self.server.run("wmctrl", "-i", "-a", self.app.window)
 
     def pointer(self):
         pointer = dict(v.split("=") for v in self.server.run("xdotool", "getmouselocation", "--shell").split())
@@ -529,21 +576,13 @@ class DesktopsTest(PanelledDesktop):
     def test_minimise_and_back_then_moves_snap(self):
         self.assert_sequence("before minimising", 3)
         before = self.app.frame()[:2]
-        # bspwm hides a window at its own command, not at the window's asking.
-        if WM == "bspwm":
-            self.server.run("bspc", "node", self.app.window, "-g", "hidden=on")
-        else:
-            self.server.run("xdotool", "windowminimize", self.app.window)
+        self.minimise()
         if not MINIMISES:
             self.assert_frame_at(before, "asked to minimise")
             self.assertNotIn("_NET_WM_STATE_HIDDEN", self.app.state())
             return
-        self.assertTrue(wait_until(lambda: "_NET_WM_STATE_HIDDEN" in self.app.state() or
-                                   "Iconic" in self.app.prop("WM_STATE")), self.app.state())
-        if WM == "bspwm":
-            self.server.run("bspc", "node", self.app.window, "-g", "hidden=off")
-        else:
-            self.server.run("wmctrl", "-i", "-a", self.app.window)
+        self.assertTrue(wait_until(self.minimised), self.app.state())
+        self.unminimise()
         self.assert_normal("back from minimised")
         self.assert_frame_at(before, "back from minimised")
         self.assert_sequence("after minimising", 2)
