@@ -29,7 +29,7 @@ std::optional<TFrameLink::TReading> TWindowLink::Read() const
     // The frame window by the same screen as the frame, whose top left it may hold off the screens.
     const TScreenScale &On = ScreenAtDevicePoint(Server->Frame.topLeft(), Screens, Fallback);
     return TReading{InLogicalPixels(Server->Frame, On), Window.size(), InLogicalPixels(Server->Outer, On),
-                    InLogicalPixels(Server->Own, On).topLeft()};
+                    InLogicalPixels(Server->Client, On).topLeft()};
 }
 
 void TWindowLink::SendFrameTo(const QPoint &To)

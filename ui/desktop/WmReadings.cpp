@@ -163,11 +163,17 @@ std::optional<TServerFrame> ReadServerFrame(const QWindow &Window)
     const QRect Own(Place->dst_x - Border, Place->dst_y - Border, Geometry->width + 2 * Border,
                     Geometry->height + 2 * Border);
     std::optional<QRect> Ancestor;
+    // Where the window sits inside the frame window, which moves with it.
+    std::optional<QPoint> InAncestor;
     if (Top != Id && Top != XCB_WINDOW_NONE) {
+        const auto InTopCookie = xcb_translate_coordinates(C, Id, Top, 0, 0);
         const TXcbReply<xcb_get_geometry_reply_t> Outer(xcb_get_geometry_reply(C, xcb_get_geometry(C, Top), nullptr));
+        const TXcbReply<xcb_translate_coordinates_reply_t> InTop(xcb_translate_coordinates_reply(C, InTopCookie, nullptr));
         if (Outer != nullptr)
             Ancestor = QRect(Outer->x, Outer->y, Outer->width + 2 * Outer->border_width,
                              Outer->height + 2 * Outer->border_width);
+        if (Outer != nullptr && InTop != nullptr)
+            InAncestor = QPoint(Outer->border_width + InTop->dst_x - Border, Outer->border_width + InTop->dst_y - Border);
     }
     std::optional<QMargins> Margins;
     if (Told != nullptr && Told->format == 32 && xcb_get_property_value_length(Told.get()) == 16) {
@@ -175,7 +181,13 @@ std::optional<TServerFrame> ReadServerFrame(const QWindow &Window)
         const auto *E = static_cast<const std::uint32_t *>(xcb_get_property_value(Told.get()));
         Margins = QMargins(static_cast<int>(E[0]), static_cast<int>(E[2]), static_cast<int>(E[1]), static_cast<int>(E[3]));
     }
-    return TServerFrame{DrawnFrame(Own, Ancestor, Margins, Promised), Ancestor.value_or(Own), Own};
+    const QRect Frame = DrawnFrame(Own, Ancestor, Margins, Promised);
+    // The window's place by the same reading as the frame's: the window's own place and the frame
+    // window's are read apart, and one may be from before a move the other is from after.
+    QRect Client = Own;
+    if (Ancestor && InAncestor && Frame == *Ancestor)
+        Client.moveTopLeft(Ancestor->topLeft() + *InAncestor);
+    return TServerFrame{Frame, Ancestor.value_or(Own), Client};
 }
 
 bool WindowManagerRuns()

@@ -57,8 +57,8 @@ struct TServerFrame {
     // The frame window, invisible borders and all; the window and its border where it is
     // not reparented.
     QRect Outer;
-    // The window and its border.
-    QRect Own;
+    // The window and its border, placed as the frame was read.
+    QRect Client;
 };
 std::optional<TServerFrame> ReadServerFrame(const QWindow &Window);
 
