@@ -278,8 +278,7 @@ class DesktopsTest(PanelledDesktop):
         if self.froze:
             # Nothing moves while the pointer is frozen: let go, thawed, and tried again.
             self.let_go_at = self.pressed_at
-            self.server.run("xdotool", "mouseup", "1", *[word for key in DRAG_KEYS for word in ("keyup", key)])
-            self.released = time.monotonic()
+            self.let_go()
             self.thaw_pointer()
             return self.app.frame()
         grab = (start_x - left, start_y - top)
@@ -337,10 +336,13 @@ class DesktopsTest(PanelledDesktop):
         self.grab = (grab, self.grab_offset())
         at = settled(self.app.frame)
         self.let_go_at = self.pointer()
-        self.server.run("xdotool", "mouseup", "1", *[word for key in DRAG_KEYS for word in ("keyup", key)])
-        self.released = time.monotonic()
+        self.let_go()
         self.server.move_pointer(SCREEN[0] // 2, SCREEN[1] - 3)
         return at
+
+    def let_go(self):
+        self.server.run("xdotool", "mouseup", "1", *[word for key in DRAG_KEYS for word in ("keyup", key)])
+        self.released = time.monotonic()
 
     def frozen_at(self, point):
         """Whether the pointer stays at point after a motion away: frozen by a synchronous grab
