@@ -98,7 +98,15 @@ def settled(read, timeout=30, gap=0.2):
 
 class FramedProgram(Program):
     """The program, its frame judged as drawn: the window manager's frame window (the window's
-    ancestor just below the root) where it publishes no extents."""
+    ancestor just below the root) where it publishes no extents. It writes down its own moves and
+    what it read back, for a placement that went wrong to tell how."""
+
+    def __init__(self, server, binary, env=None, **kwargs):
+        super().__init__(server, binary, env=dict(env or {}, QT_LOGGING_RULES="zelgo.placement.debug=true"), **kwargs)
+
+    def placement_log(self):
+        return " | ".join(line.split(": ", 1)[1] for line in self.output().splitlines()
+                          if line.startswith("zelgo.placement: "))
 
     def top_ancestor(self):
         window = self.window
@@ -182,8 +190,8 @@ class DesktopsTest(PanelledDesktop):
         # Placed once the window manager has framed it: what a person meets is the settled
         # window, centred, in its own size.
         self.assertTrue(wait_until(lambda: settled(self.app.frame) and self.app.frame_centred(), timeout=30),
-                        "%s: the frame did not settle centred: at %s, %d moves sent" % (
-                            WM, self.app.frame(), self.app.configure_requests()))
+                        "%s: the frame did not settle centred: at %s, %d moves sent; the program's log: %s" % (
+                            WM, self.app.frame(), self.app.configure_requests(), self.app.placement_log()))
         self.size = self.app.frame()[2:]
         self.moves = self.app.configure_requests()
 
@@ -618,7 +626,8 @@ class GeometryTest(PanelledDesktop):
                         return app.frame() == place(w, h) + (w, h)
                     # Held there: a centring once the frame is known would come after it.
                     self.assertTrue(wait_until(placed) and wait_until(app.painted) and placed(),
-                                    "-geometry %s under %s: frame at %s" % (geometry, WM, app.frame()))
+                                    "-geometry %s under %s: frame at %s; the program's log: %s" % (
+                                        geometry, WM, app.frame(), app.placement_log()))
                     self.assertTrue(app.alive(), app.output())
                 finally:
                     app.close()

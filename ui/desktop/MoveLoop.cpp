@@ -1,5 +1,7 @@
 #include "MoveLoop.h"
 
+#include "PlacementLog.h"
+
 #include <cstdlib>
 
 namespace {
@@ -8,6 +10,23 @@ namespace {
 constexpr int MaxPlacingResends = 2;
 // A border's width.
 constexpr int LandingSlack = 2;
+
+const char *KindName(TMoveKind Kind)
+{
+    switch (Kind) {
+    case TMoveKind::CentringOnGuess:
+        return "centring on a guess";
+    case TMoveKind::Centring:
+        return "centring";
+    case TMoveKind::Snap:
+        return "snap";
+    case TMoveKind::BringBack:
+        return "bring-back";
+    case TMoveKind::CommandLine:
+        return "command line's place";
+    }
+    return "move";
+}
 
 bool ByABorder(const QPoint &Off)
 {
@@ -42,6 +61,8 @@ bool TMoveLoop::Ask(TMoveKind NewKind, const QPoint &To)
     if (Current != TStep::Idle && NewKind == Kind && To == Target)
         return false;
     Current = TStep::Idle;
+    qCDebug(PlacementLog) << "asked:" << KindName(NewKind) << "to" << To << "frame read"
+                          << (Reading ? Reading->Frame : QRect()) << (Known ? "known" : "not known yet");
     if (!Send(To))
         return false;
     if (!Known || NewKind == TMoveKind::CentringOnGuess) {
@@ -97,6 +118,8 @@ bool TMoveLoop::Landed()
         return LastAnswer;
     LastRead = Reading->Frame.topLeft();
     LastAnswer = Judge(*Reading, false);
+    qCDebug(PlacementLog) << "heard: frame" << Reading->Frame << "client area at" << Reading->ClientAt << "for"
+                          << Target << (LastAnswer ? "taken as the window's own move" : "someone else's");
     return LastAnswer;
 }
 
@@ -119,6 +142,8 @@ void TMoveLoop::ReadBack()
         return;
     LastRead = At;
     LastAnswer = Judge(*Reading, true);
+    qCDebug(PlacementLog) << "read back: frame" << Reading->Frame << "client area at" << Reading->ClientAt << "for"
+                          << Target << (LastAnswer ? "taken as the window's own move" : "someone else's");
 }
 
 bool TMoveLoop::Judge(const TFrameLink::TReading &Reading, bool Late)
@@ -213,12 +238,15 @@ bool TMoveLoop::Send(const QPoint &To)
     const std::int64_t Now = Link.NowMs();
     while (!LastSecond.empty() && Now - LastSecond.front() >= 1000)
         LastSecond.pop_front();
-    if (static_cast<int>(LastSecond.size()) >= MaxPerSecond)
+    if (static_cast<int>(LastSecond.size()) >= MaxPerSecond) {
+        qCDebug(PlacementLog) << "not sent: the second's budget is spent";
         return false;
+    }
     LastSecond.push_back(Now);
     SentAt = Now;
     Aim = To;
     ++Sent;
+    qCDebug(PlacementLog) << "sent:" << To - LandingError << "for" << To << "with landing error" << LandingError;
     Link.SendFrameTo(To - LandingError);
     return true;
 }

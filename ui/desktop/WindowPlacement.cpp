@@ -1,5 +1,6 @@
 #include "WindowPlacement.h"
 
+#include "PlacementLog.h"
 #include "ProcessCorner.h"
 #include "ScreenSnap.h"
 #include "WmReadings.h"
@@ -17,6 +18,23 @@ namespace {
 
 // How long after a request the frame is read back where no event told of its landing.
 constexpr int ReadBackMs = 300;
+
+const char *NextName(TStartPlace::TNext Next)
+{
+    switch (Next) {
+    case TStartPlace::TNext::Wait:
+        return "wait";
+    case TStartPlace::TNext::Done:
+        return "none, the window manager has taken the window over";
+    case TStartPlace::TNext::PlaceAsCommandLine:
+        return "the command line's place";
+    case TStartPlace::TNext::Centre:
+        return "the centring";
+    case TStartPlace::TNext::Leave:
+        return "none, placed by the window manager";
+    }
+    return "?";
+}
 
 }  // namespace
 
@@ -96,6 +114,7 @@ void TWindowPlacement::Placed()
     const QSize Outer = FrameKnown() ? Frame().size() : Managed ? Window.size().expandedTo(OuterGuess) : Window.size();
     if (Managed)
         FirstPlace.Placed(Asked);
+    qCDebug(PlacementLog) << "shown at" << Asked << "frame" << Outer << (FrameKnown() ? "known" : "guessed");
     PlaceAsCommandLine(Asked, Outer, Asked);
 }
 
@@ -215,6 +234,7 @@ void TWindowPlacement::CentreOnceFrameKnown()
     const TStartPlace::TNext Next = FirstPlace.Next(Now);
     if (Next == TStartPlace::TNext::Wait)
         return;
+    qCDebug(PlacementLog) << "frame told:" << Frame() << "client area at" << Now.ClientAt << "next:" << NextName(Next);
     SnapGate.CentringDone();
     if (Next == TStartPlace::TNext::PlaceAsCommandLine)
         PlaceAsCommandLine(*FirstPlace.CommandLine(), Frame().size(), Frame().topLeft());

@@ -1,0 +1,3 @@
+#include "PlacementLog.h"
+
+Q_LOGGING_CATEGORY(PlacementLog, "zelgo.placement", QtWarningMsg)
