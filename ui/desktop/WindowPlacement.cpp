@@ -115,6 +115,11 @@ void TWindowPlacement::Placed()
     if (Managed)
         FirstPlace.Placed(Asked);
     qCDebug(PlacementLog) << "shown at" << Asked << "frame" << Outer << (FrameKnown() ? "known" : "guessed");
+    // Left on the centring's guess, where no command line placed it: the centring on the real
+    // frame follows once the window manager has told it, and a move to the guess before it
+    // would only be one more landing to tell from the centring's.
+    if (Managed && FirstPlace.Guessed() && !FirstPlace.CommandLine() && !Corner)
+        return;
     PlaceAsCommandLine(Asked, Outer, Asked);
 }
 
