@@ -295,6 +295,31 @@ TEST(MoveLoop, ANewFramePutWhereTheGuessPutTheClientAreaIsNotTheCentringsLanding
     EXPECT_EQ(Server.Requests, (std::vector<QPoint>{Guess, {358, 264}}));
 }
 
+TEST(MoveLoop, TheCentringLearnsNoLandingErrorThatNoWindowManagersErrorExplains)
+{
+    // sawfish, loaded: a new frame moved by the window manager itself, off by (-4, -27) from
+    // the centring (within the margins, yet neither by a border nor with the client area where
+    // the frame was asked), and the centring landing after it. Learned, that error would
+    // have been sent as a correction and kept for every later move.
+    TFakeServer Server = FramedAs(QRect(QPoint(358, 261), QSize(564, 495)), QSize(8, 28));
+    Server.ClientOffset = QPoint(4, 24);
+    Server.Deferring = true;
+    TMoveLoop Loop(Server);
+    ASSERT_TRUE(Loop.Ask(TMoveKind::Centring, QPoint(358, 264)));
+    Server.Frame.moveTopLeft(QPoint(354, 237));
+    EXPECT_TRUE(Loop.Landed());
+    Loop.ReadBack();
+    Server.LandNext();
+    EXPECT_TRUE(Loop.Landed());
+    EXPECT_EQ(Server.Frame.topLeft(), QPoint(358, 264));
+    EXPECT_EQ(Server.Requests, (std::vector<QPoint>{{358, 264}}));
+    // The next move is sent where it is asked.
+    Server.Deferring = false;
+    Server.Now += TMoveLoop::LandingWaitMs + 1;
+    Loop.Ask(TMoveKind::Snap, QPoint(0, 264));
+    EXPECT_EQ(Server.Requests.back(), QPoint(0, 264));
+}
+
 TEST(MoveLoop, ARefusedCorrectionLeavesTheFrameWhereItLanded)
 {
     TFakeServer Server;

@@ -205,6 +205,13 @@ bool TMoveLoop::Judge(const TFrameLink::TReading &Reading, bool Late)
         Current = TStep::Idle;
         return false;
     }
+    // The centring's landing error is kept for every later move: it is learned only from a
+    // landing a window manager's error explains. Anywhere else within the margins, the frame
+    // is one the window manager moved by itself (sawfish, putting a new window's client area
+    // where a request from before it was framed asked), and the landing is still to come.
+    if (Kind == TMoveKind::Centring && !ByABorder(Off) && !ByABorder(Reading.ClientAt - Target) &&
+        !ByInvisibleBorders(Off, Reading))
+        return true;
     // Off by a border or by the frame's margins: sent once more where it lands exactly. Only
     // the centring's landing is kept for later moves: near an edge the window manager may
     // hold the frame off a panel as it lands it.
