@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <csignal>
 #include <cstdlib>
 #include <system_error>
 
@@ -84,6 +85,10 @@ void TStartup::KeepOffASilentBus()
 
 void TStartup::StartWatching()
 {
+    // A write on an X link that stopped taking them (the program's own connection, the
+    // toolkit's) then fails, and the link is said to be lost, rather than the process ending
+    // by a signal without a word; for the whole run, as a link may stop at any time.
+    std::signal(SIGPIPE, SIG_IGN);
     // A system that will not start a thread (a user at the limit of processes) would also
     // leave the toolkit waiting for ever on threads of its own that never start (its D-Bus
     // link): that is said before it tries.
