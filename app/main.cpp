@@ -43,8 +43,12 @@ int main(int argc, char *argv[])
     });
     const TWindowLossWatch Loss;
     QObject::connect(&Loss, &TWindowLossWatch::Lost, [&RunRefusal] { RunRefusal.Refuse(WindowDestroyed()); });
+    // A broken X link leaves nothing to close but the toolkit, whose teardown would wait for
+    // ever on a link that no longer takes requests: the program ends at once, as the toolkit
+    // itself does when it finds its connection closed.
+    TRefusal LinkRefusal(WriteToStandardError, [](int Status) { std::_Exit(Status); });
     std::optional<TXLinkWatch> Link;
     if (XcbConnection() != nullptr)
-        Link.emplace(SaysXLinkBroke, [&RunRefusal, &Startup] { RunRefusal.Refuse(XLinkBroke(Startup.Chosen(), Startup.XServerRuns())); });
+        Link.emplace(SaysXLinkBroke, [&LinkRefusal, &Startup] { LinkRefusal.Refuse(XLinkBroke(Startup.Chosen(), Startup.XServerRuns())); });
     return Application.exec();
 }

@@ -7,7 +7,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 from xharness import DesktopTestCase, Program, XServer, wait_until  # noqa: E402
-from xproxy import DisplayNumber  # noqa: E402
+from xproxy import DisplayNumber, DisplayProxy  # noqa: E402
 
 BINARY = os.environ["ZELGO_BINARY"]
 VERSION = os.environ["ZELGO_VERSION"]
@@ -96,6 +96,31 @@ class ServerEndTest(unittest.TestCase):
             self.assertNotIn("Sanitizer", output, "no sanitizer report")
         finally:
             app.close()
+
+    def test_a_link_that_stops_taking_requests_ends_the_program_with_one_line(self):
+        # A forwarder whose far end hung half-way: the server's events still come, and nothing
+        # tells the program but its next write failing. That is the lost link, said as such,
+        # never an end by a signal without a word.
+        server = XServer()
+        proxy = DisplayProxy(server)
+        try:
+            app = Program(server, BINARY, env={"DISPLAY": proxy.display})
+        except Exception:
+            proxy.close()
+            server.stop()
+            raise
+        try:
+            proxy.stop_taking()
+            self.assertTrue(wait_until(lambda: not app.alive(), timeout=60, what="the program to end"),
+                            "the program is still running: %s" % proxy.account())
+            output = app.output()
+            self.assertEqual(app.proc.returncode, 1, "%s (%s)" % (output, proxy.account()))
+            self.assertTrue(output.startswith('zelgo: the link to the X display "%s" (named by DISPLAY) broke: '
+                                              % proxy.display), output)
+        finally:
+            app.close()
+            proxy.close()
+            server.stop()
 
 
 class UnderWindowManagerTest(DesktopTestCase):

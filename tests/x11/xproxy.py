@@ -110,12 +110,16 @@ class DisplayProxy(ListeningDisplay):
     """A display at self.display that passes every connection on to server, each message held
     back latency seconds on its way in either direction, after the server has taken hold
     seconds to answer; with no server it takes connections and never answers. break_after
-    cuts every link that many seconds after the first connection, as a link that is lost does."""
+    cuts every link that many seconds after the first connection, as a link that is lost does;
+    stop_taking() leaves the server's side of every link passing on and stops taking the
+    program's, without a word, as a forwarder whose far end hung half-way does."""
 
     def __init__(self, server=None, latency=0.0, hold=0.0, break_after=None):
         self.server, self.latency, self.hold, self.break_after = server, latency, hold, break_after
         self.accepted, self.lock = [], threading.Lock()
         self.broken = threading.Event()
+        self.deaf = threading.Event()
+        self.programs = []  # the ends of the links the program writes to
         self.events = []  # how each link went, for a test that fails to say
         super().__init__()
 
@@ -123,6 +127,7 @@ class DisplayProxy(ListeningDisplay):
         with self.lock:
             first = not self.accepted
             self.accepted.append(client)
+            self.programs.append(client)
             links = len(self.accepted)
         if first and self.break_after is not None:
             timer = threading.Timer(self.break_after, self.cut)
@@ -166,6 +171,10 @@ class DisplayProxy(ListeningDisplay):
                 if flags & socket.MSG_CTRUNC:
                     self._note("%s: descriptors lost after %d bytes" % (way, passed))
                 if not data:
+                    if self.deaf.is_set():
+                        # Said nowhere: the program's writes fail, nothing else tells it.
+                        self._note("%s: no longer taken after %d bytes" % (way, passed))
+                        return
                     self._note("%s: ended after %d bytes" % (way, passed))
                     break
                 passed += len(data)
@@ -193,6 +202,16 @@ class DisplayProxy(ListeningDisplay):
             sink.shutdown(socket.SHUT_RDWR)
         except OSError:
             pass
+
+    def stop_taking(self):
+        self.deaf.set()
+        with self.lock:
+            ends = list(self.programs)
+        for end in ends:
+            try:
+                end.shutdown(socket.SHUT_RD)
+            except OSError:
+                pass
 
     def cut(self):
         """Breaks every link, as a lost network or a killed forwarder does."""

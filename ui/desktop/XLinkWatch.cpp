@@ -1,6 +1,14 @@
 #include "XLinkWatch.h"
 
+#include "XcbLink.h"
+
 #include <QString>
+
+namespace {
+
+constexpr int LookIntervalMs = 1000;
+
+}  // namespace
 
 TXLinkWatch *TXLinkWatch::Running = nullptr;
 
@@ -9,6 +17,14 @@ TXLinkWatch::TXLinkWatch(std::function<bool(const std::string &)> SaysBroke, std
 {
     Running = this;
     Passed = qInstallMessageHandler(Read);
+    Look.callOnTimeout([this] {
+        xcb_connection_t *Connection = XcbConnection();
+        if (Connection == nullptr || xcb_connection_has_error(Connection) == 0)
+            return;
+        Look.stop();
+        this->Broke();
+    });
+    Look.start(LookIntervalMs);
 }
 
 TXLinkWatch::~TXLinkWatch()

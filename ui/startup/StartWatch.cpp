@@ -103,7 +103,12 @@ void TStartWatch::Raise(bool &Flag)
 bool TStartWatch::XLinkLost() const
 {
     const std::lock_guard Guard(Lock);
-    return Probe != nullptr && PeerClosed(xcb_get_file_descriptor(Probe), LinkNewsMilliseconds);
+    if (Probe == nullptr)
+        return false;
+    // A link that stopped taking requests, and is not closed, tells it only to a write.
+    xcb_no_operation(Probe);
+    xcb_flush(Probe);
+    return xcb_connection_has_error(Probe) != 0 || PeerClosed(xcb_get_file_descriptor(Probe), LinkNewsMilliseconds);
 }
 
 void TStartWatch::CatchCrashes(const std::string &Printed, void (*Handler)(int))
