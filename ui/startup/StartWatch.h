@@ -39,8 +39,9 @@ public:
     void PlatformCameUp();
     bool PlatformIsUp() const;
 
-    // Whether the server has closed the connection held: the link to it broke (a lost
-    // forwarding, a server that ended), and the toolkit's complaint is only what went wrong next.
+    // Whether the server has closed the connection held, or it no longer takes a request: the
+    // link to it broke (a lost forwarding, a server that ended), and the toolkit's complaint is
+    // only what went wrong next.
     bool XLinkLost() const;
 
     // The toolkit reads replies of a server that went away mid-start without looking and
