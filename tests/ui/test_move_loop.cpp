@@ -190,22 +190,50 @@ TEST(MoveLoop, AFrameATitleBarOffIsNotReadBackAsTheLandingOfARequestOnItsWay)
     EXPECT_EQ(Server.Requests.size(), 2U);
 }
 
-TEST(MoveLoop, AFrameTheWindowManagerStillSettlesWhereItWasIsNotTheLanding)
+TEST(MoveLoop, AFrameTheWindowManagerMovesByItselfBeforeTheLandingIsNotTheLanding)
 {
-    // fluxbox, as it frames a new window, moves the frame a pixel down after the place was
-    // asked; the place lands after.
-    TFakeServer Server = FramedAs(QRect(713, 535, 558, 491), QSize(2, 24));
-    Server.Deferring = true;
-    TMoveLoop Loop(Server);
-    ASSERT_TRUE(Loop.Ask(TMoveKind::CommandLine, QPoint(712, 513)));
-    Server.Frame.moveTopLeft(QPoint(713, 536));
-    EXPECT_TRUE(Loop.Landed());
-    Loop.ReadBack();
-    EXPECT_EQ(Server.Requests.size(), 1U);
-    Server.LandNext();
-    EXPECT_TRUE(Loop.Landed());
-    EXPECT_EQ(Server.Frame.topLeft(), QPoint(712, 513));
-    EXPECT_EQ(Server.Requests.size(), 1U);
+    struct TCase {
+        const char *Name;
+        QRect Frame;
+        QSize Margins;
+        QPoint ClientOffset;
+        TMoveKind Kind;
+        QPoint To;
+        // Where the window manager moves the frame by itself, before the request lands.
+        QPoint Meanwhile;
+    };
+    const TCase Cases[] = {
+        // fluxbox, as it frames a new window, moves the frame a pixel down after the place was
+        // asked.
+        {"fluxbox", QRect(713, 535, 558, 491), QSize(2, 24), QPoint(1, 23), TMoveKind::CommandLine, QPoint(712, 513),
+         QPoint(713, 536)},
+        // sawfish, loaded, puts a new window's client area where a request from before it was
+        // framed asked: off by (-4, -27) from the centring, within the margins, yet neither by a
+        // border nor with the client area where the frame was asked. Learned, that error would
+        // have been sent as a correction and kept for every later move.
+        {"sawfish", QRect(358, 261, 564, 495), QSize(8, 28), QPoint(4, 24), TMoveKind::Centring, QPoint(358, 264),
+         QPoint(354, 237)},
+    };
+    for (const TCase &Case : Cases) {
+        TFakeServer Server = FramedAs(Case.Frame, Case.Margins);
+        Server.ClientOffset = Case.ClientOffset;
+        Server.Deferring = true;
+        TMoveLoop Loop(Server);
+        ASSERT_TRUE(Loop.Ask(Case.Kind, Case.To)) << Case.Name;
+        Server.Frame.moveTopLeft(Case.Meanwhile);
+        EXPECT_TRUE(Loop.Landed()) << Case.Name;
+        Loop.ReadBack();
+        EXPECT_EQ(Server.Requests, std::vector<QPoint>{Case.To}) << Case.Name;
+        Server.LandNext();
+        EXPECT_TRUE(Loop.Landed()) << Case.Name;
+        EXPECT_EQ(Server.Frame.topLeft(), Case.To) << Case.Name;
+        EXPECT_EQ(Server.Requests, std::vector<QPoint>{Case.To}) << Case.Name;
+        // No landing error was learned: the next move is sent where it is asked.
+        Server.Deferring = false;
+        Server.Now += TMoveLoop::LandingWaitMs + 1;
+        Loop.Ask(TMoveKind::Snap, QPoint(0, Case.To.y()));
+        EXPECT_EQ(Server.Requests.back(), QPoint(0, Case.To.y())) << Case.Name;
+    }
 }
 
 TEST(MoveLoop, ACorrectionOfAReadingFromBeforeTheLandingIsUndone)
@@ -293,31 +321,6 @@ TEST(MoveLoop, ANewFramePutWhereTheGuessPutTheClientAreaIsNotTheCentringsLanding
     Loop.ReadBack();
     EXPECT_EQ(Server.Frame.topLeft(), QPoint(358, 264));
     EXPECT_EQ(Server.Requests, (std::vector<QPoint>{Guess, {358, 264}}));
-}
-
-TEST(MoveLoop, TheCentringLearnsNoLandingErrorThatNoWindowManagersErrorExplains)
-{
-    // sawfish, loaded: a new frame moved by the window manager itself, off by (-4, -27) from
-    // the centring (within the margins, yet neither by a border nor with the client area where
-    // the frame was asked), and the centring landing after it. Learned, that error would
-    // have been sent as a correction and kept for every later move.
-    TFakeServer Server = FramedAs(QRect(QPoint(358, 261), QSize(564, 495)), QSize(8, 28));
-    Server.ClientOffset = QPoint(4, 24);
-    Server.Deferring = true;
-    TMoveLoop Loop(Server);
-    ASSERT_TRUE(Loop.Ask(TMoveKind::Centring, QPoint(358, 264)));
-    Server.Frame.moveTopLeft(QPoint(354, 237));
-    EXPECT_TRUE(Loop.Landed());
-    Loop.ReadBack();
-    Server.LandNext();
-    EXPECT_TRUE(Loop.Landed());
-    EXPECT_EQ(Server.Frame.topLeft(), QPoint(358, 264));
-    EXPECT_EQ(Server.Requests, (std::vector<QPoint>{{358, 264}}));
-    // The next move is sent where it is asked.
-    Server.Deferring = false;
-    Server.Now += TMoveLoop::LandingWaitMs + 1;
-    Loop.Ask(TMoveKind::Snap, QPoint(0, 264));
-    EXPECT_EQ(Server.Requests.back(), QPoint(0, 264));
 }
 
 TEST(MoveLoop, ARefusedCorrectionLeavesTheFrameWhereItLanded)

@@ -205,22 +205,19 @@ class DisplayProxy(ListeningDisplay):
 
     def stop_taking(self):
         self.deaf.set()
-        with self.lock:
-            ends = list(self.programs)
-        for end in ends:
-            try:
-                end.shutdown(socket.SHUT_RD)
-            except OSError:
-                pass
+        self._shut(self.programs, socket.SHUT_RD)
 
     def cut(self):
         """Breaks every link, as a lost network or a killed forwarder does."""
         self.broken.set()
+        self._shut(self.accepted, socket.SHUT_RDWR)
+
+    def _shut(self, ends, how):
         with self.lock:
-            ends = list(self.accepted)
+            ends = list(ends)
         for end in ends:
             try:
-                end.shutdown(socket.SHUT_RDWR)
+                end.shutdown(how)
             except OSError:
                 pass
 
