@@ -21,9 +21,11 @@ int main(int argc, char *argv[])
     if (const auto Status = AnswerCommandLine(ArgumentList(argc, argv), stdout, stderr))
         return *Status;
     // Quick exit: the start may refuse inside the toolkit's half-made application object, or
-    // beside it, whose static objects must not be torn down from there.
-    TRefusal StartRefusal(WriteToStandardError, [](int Status) { std::_Exit(Status); });
-    TStartup Startup(argc, argv, StartRefusal);
+    // beside it, whose static objects must not be torn down from there; and a broken X link
+    // leaves nothing to close but the toolkit, whose teardown would wait for ever on a link
+    // that no longer takes requests.
+    TRefusal QuickRefusal(WriteToStandardError, [](int Status) { std::_Exit(Status); });
+    TStartup Startup(argc, argv, QuickRefusal);
     QApplication Application(argc, argv);
     // Wayland compositors and task bars find the icon and the entry through this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zelgo.Zelgo"));
@@ -43,12 +45,10 @@ int main(int argc, char *argv[])
     });
     const TWindowLossWatch Loss;
     QObject::connect(&Loss, &TWindowLossWatch::Lost, [&RunRefusal] { RunRefusal.Refuse(WindowDestroyed()); });
-    // A broken X link leaves nothing to close but the toolkit, whose teardown would wait for
-    // ever on a link that no longer takes requests: the program ends at once, as the toolkit
-    // itself does when it finds its connection closed.
-    TRefusal LinkRefusal(WriteToStandardError, [](int Status) { std::_Exit(Status); });
+    // A broken X link ends the program at once, as the toolkit itself does when it finds its
+    // connection closed.
     std::optional<TXLinkWatch> Link;
     if (XcbConnection() != nullptr)
-        Link.emplace(SaysXLinkBroke, [&LinkRefusal, &Startup] { LinkRefusal.Refuse(XLinkBroke(Startup.Chosen(), Startup.XServerRuns())); });
+        Link.emplace(SaysXLinkBroke, [&QuickRefusal, &Startup] { QuickRefusal.Refuse(XLinkBroke(Startup.Chosen(), Startup.XServerRuns())); });
     return Application.exec();
 }

@@ -118,8 +118,7 @@ bool TMoveLoop::Landed()
         return LastAnswer;
     LastRead = Reading->Frame.topLeft();
     LastAnswer = Judge(*Reading, false);
-    qCDebug(PlacementLog) << "heard: frame" << Reading->Frame << "client area at" << Reading->ClientAt << "for"
-                          << Target << (LastAnswer ? "taken as the window's own move" : "someone else's");
+    LogJudged("heard:", *Reading);
     return LastAnswer;
 }
 
@@ -142,7 +141,12 @@ void TMoveLoop::ReadBack()
         return;
     LastRead = At;
     LastAnswer = Judge(*Reading, true);
-    qCDebug(PlacementLog) << "read back: frame" << Reading->Frame << "client area at" << Reading->ClientAt << "for"
+    LogJudged("read back:", *Reading);
+}
+
+void TMoveLoop::LogJudged(const char *How, const TFrameLink::TReading &Reading) const
+{
+    qCDebug(PlacementLog) << How << "frame" << Reading.Frame << "client area at" << Reading.ClientAt << "for"
                           << Target << (LastAnswer ? "taken as the window's own move" : "someone else's");
 }
 

@@ -85,6 +85,8 @@ public:
 private:
     bool Placing() const { return Kind == TMoveKind::BringBack || Kind == TMoveKind::CommandLine; }
     bool Judge(const TFrameLink::TReading &Reading, bool Late);
+    // The reading and the last answer, in the placement log.
+    void LogJudged(const char *How, const TFrameLink::TReading &Reading) const;
     // Whether a frame at At is still, by a border, where it was as the request went out, and
     // farther than that from where it was asked.
     bool NearWhereItWas(const QPoint &At) const;
